@@ -1,0 +1,32 @@
+// Conversion of an acceptable amount text into Chinese financial uppercase.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace talvok {
+
+// The nineteen one-character words every uppercase text is built from, in
+// this order: the digits 零..玖 (0-9), the place units 拾佰仟 (10-12), 元角分整
+// (13-16) and the section units 万亿 (17-18). Each slot holds its character
+// followed by zeros.
+inline constexpr std::size_t kWordCount = 19;
+extern const char16_t WordTable[kWordCount][4];
+
+// Room for the longest uppercase text, in UTF-16 units: three groups of at
+// most nine words, 元 and four fraction words make 32; the rest is headroom.
+inline constexpr std::size_t kMaxUpperLength = 48;
+
+// Converts `text` into its uppercase words, e.g. 1234.56 gives
+// 壹仟贰佰叁拾肆元伍角陆分. Returns the empty text for the empty text, and also
+// for any text that fails IsValidAmountText (more than 12 integer digits
+// included): such text is refused, never read out of bounds.
+std::u16string ConvertAmountToUpper(std::u16string_view text);
+
+// Allocation-free form: writes the words into `out` (room for kMaxUpperLength
+// units, not terminated) and returns their count; 0 means empty or refused.
+std::size_t ConvertAmountToUpper(std::u16string_view text,
+                                 char16_t (&out)[kMaxUpperLength]) noexcept;
+
+}  // namespace talvok

@@ -1,0 +1,111 @@
+#include "core/amount_rules.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/core/test_text.h"
+
+namespace talvok {
+namespace {
+
+using test::U16;
+using test::U8;
+
+struct ValidityCase {
+  const char* text;  // UTF-8
+  bool valid;
+};
+
+TEST(IsValidAmountText, Table) {
+  const ValidityCase cases[] = {
+      // Shapes passed through while typing.
+      {"", true}, {".", true}, {"12.", true}, {".5", true}, {".12", true},
+      {"0", true}, {"000000000000", true},
+      // Twelve integer digits at most; leading zeros count.
+      {"123456789012", true}, {"1234567890123", false}, {"0000000000001", false},
+      {"123456789012.34", true}, {"1234567890123.4", false},
+      // Two decimals at most, one point.
+      {"1.23", true}, {"1.234", false}, {"1..2", false}, {"1.2.3", false},
+      {"..", false}, {".123", false},
+      // Nothing but ASCII digits and the full stop.
+      {"-5", false}, {"+5", false}, {"1 000", false}, {"1,000", false},
+      {"１２", false}, {"¥12", false}, {"12\t", false}, {"\n12", false},
+      {"1e3", false}, {"12．5", false}, {"1\xE3\x80\x80" "2", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsValidAmountText(U16(c.text)), c.valid) << "text: [" << c.text << "]";
+  }
+}
+
+TEST(IsValidAmountText, RejectsNulAndSurrogates) {
+  EXPECT_FALSE(IsValidAmountText(std::u16string(u"1\0" u"2", 3)));
+  EXPECT_FALSE(IsValidAmountText(std::u16string(1, char16_t{0xD800})));
+  EXPECT_FALSE(IsValidAmountText(std::u16string(100000, u'1')));
+}
+
+TEST(CheckAmountText, NamesTheFirstFaultAndWhereItIs) {
+  struct Case {
+    const char* text;
+    AmountFault fault;
+    std::size_t offset;
+  };
+  const Case cases[] = {
+      {"12.34", AmountFault::kNone, 0},
+      {"1234567890123", AmountFault::kTooManyIntegerDigits, 12},
+      {"1.234", AmountFault::kTooManyFractionDigits, 4},
+      {"1.2.3", AmountFault::kSecondPoint, 3},
+      {"12a.999", AmountFault::kBadCharacter, 2},
+  };
+  for (const auto& c : cases) {
+    const AmountCheck check = CheckAmountText(U16(c.text));
+    EXPECT_EQ(check.fault, c.fault) << "text: " << c.text;
+    if (c.fault != AmountFault::kNone) {
+      EXPECT_EQ(check.offset, c.offset) << "text: " << c.text;
+    }
+    EXPECT_EQ(IsValidAmountText(U16(c.text)), c.fault == AmountFault::kNone) << c.text;
+  }
+}
+
+TEST(CleanPastedAmount, Table) {
+  struct Case {
+    const char* pasted;
+    const char* cleaned;
+    bool valid_after;
+  };
+  const Case cases[] = {
+      {"", "", true},
+      {"1,234,567.89\r\n", "1234567.89", true},
+      {"１，２３４．５", "１２３４.５", false},  // full-width digits stay
+      {"12 345．6\n", "12345.6", true},
+      {"1,234.5\r\n", "1234.5", true},
+      // Spaces and commas go first, so a line break before them is still cut.
+      {"12\r\n ", "12", true},
+      {"12\n,", "12", true},
+      {"12\r\n\r\n\n\r", "12", true},
+      // Only the trailing run of line breaks goes.
+      {"\n123", "\n123", false},
+      {"1\r\n2", "1\r\n2", false},
+      {"12\t", "12\t", false},
+      {"\xE3\x80\x80" "12", "\xE3\x80\x80" "12", false},  // ideographic space
+      {"\xC2\xA0" "12", "\xC2\xA0" "12", false},          // no-break space
+      {"¥12", "¥12", false},
+      {" , ，", "", true},
+      {"\r\n", "", true},
+  };
+  for (const auto& c : cases) {
+    const std::u16string cleaned = CleanPastedAmount(U16(c.pasted));
+    EXPECT_EQ(U8(cleaned), c.cleaned) << "pasted: [" << c.pasted << "]";
+    EXPECT_EQ(IsValidAmountText(cleaned), c.valid_after) << "pasted: [" << c.pasted << "]";
+  }
+}
+
+TEST(CleanPastedAmount, IsIdempotentAndNeverLengthens) {
+  const char* samples[] = {"1,2 3．4\r\n", "，，．．\n\r", "a b\r\nc,\r", "１，２３４．５ \r\n"};
+  for (const char* s : samples) {
+    const std::u16string once = CleanPastedAmount(U16(s));
+    EXPECT_LE(once.size(), U16(s).size()) << s;
+    EXPECT_EQ(CleanPastedAmount(once), once) << s;
+  }
+}
+
+}  // namespace
+}  // namespace talvok
