@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need on Debian 12, as root. Quick when
+# everything is there already: apt is only asked when a package is missing.
+set -euo pipefail
+
+packages=(
+  cmake make g++ clang libclang-rt-14-dev valgrind
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+  # Wine only recommends its fonts and X libraries; --no-install-recommends
+  # would leave them out, so they are named here.
+  wine wine64 fonts-wine libxrender1 libxrandr2
+  xvfb xauth xdotool imagemagick fonts-wqy-zenhei locales
+  googletest libbenchmark-dev
+)
+wanted=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || wanted+=("$p")
+done
+if ((${#wanted[@]})); then
+  echo "install-deps: installing ${wanted[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${wanted[@]}" >/dev/null
+fi

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds and runs every test: native (plain and sanitized), the fuzz targets
+# briefly, both Windows builds, and the Windows tests under wine64 in a private
+# Xvfb display, first with the Chinese code page 936 and then a Western one.
+# Fails when any test fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=$(nproc)
+
+bash scripts/install-deps.sh
+
+step() { printf '\n=== %s\n' "$*"; }
+
+step "native build and tests"
+cmake --preset native >/dev/null
+cmake --build --preset native -j "$jobs"
+ctest --preset native -j "$jobs"
+
+step "native tests under AddressSanitizer and UBSan"
+cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTALVOK_SANITIZE=ON >/dev/null
+cmake --build build/sanitize -j "$jobs"
+ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+
+if [[ -f fuzz/CMakeLists.txt ]]; then
+  step "fuzz targets, short run"
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -DTALVOK_FUZZ=ON -DTALVOK_BUILD_TESTS=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build/fuzz -j "$jobs"
+  ctest --test-dir build/fuzz --output-on-failure
+fi
+
+step "Windows builds (i686 is built only: this machine cannot run 32-bit code)"
+cmake --preset mingw-i686 >/dev/null
+cmake --build --preset mingw-i686 -j "$jobs"
+cmake --preset mingw-x86_64 >/dev/null
+cmake --build --preset mingw-x86_64 -j "$jobs"
+
+source scripts/wine-session.sh
+trap wine_session_stop EXIT
+
+step "Windows tests under wine64, Chinese code page 936"
+wine_session_start zh_CN
+ctest --preset mingw-x86_64
+wine_session_stop
+
+step "Windows text and clipboard tests under wine64, Western code page 1252"
+wine_session_start en_US
+ctest --preset mingw-x86_64 -L codepage
+wine_session_stop

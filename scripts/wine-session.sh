@@ -1,0 +1,57 @@
+# Sourced by the test and run scripts: a private Xvfb display and Wine prefix
+# for one run, under a chosen locale, torn down by wine_session_stop.
+#
+#   wine_session_start zh_CN   # ANSI code page 936
+#   wine_session_start en_US   # ANSI code page 1252
+#   ... run wine64 programs (DISPLAY, WINEPREFIX, LOCPATH are exported) ...
+#   wine_session_stop
+#
+# Nothing outside the session's temporary folder is touched: the locale is
+# generated privately (LOCPATH), so the system's locales stay as they are.
+
+WINE64=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver
+
+wine_session_start() {
+  local lang=$1
+  WINE_SESSION_DIR=$(mktemp -d /tmp/talvok-wine.XXXXXX)
+  export LOCPATH=$WINE_SESSION_DIR/locale
+  mkdir -p "$LOCPATH"
+  # Without a generated locale Wine silently keeps code page 1252.
+  localedef -i "$lang" -f UTF-8 "$LOCPATH/$lang.UTF-8" 2>/dev/null || true
+  export LANG=$lang.UTF-8 LC_ALL=$lang.UTF-8
+
+  local n
+  for n in $(seq 90 140); do
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] || break
+  done
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  WINE_SESSION_XVFB=$!
+  export DISPLAY=:$n
+  local i
+  for i in $(seq 50); do
+    [[ -e /tmp/.X11-unix/X$n ]] && break
+    sleep 0.1
+  done
+
+  export WINEPREFIX=$WINE_SESSION_DIR/prefix WINEARCH=win64 WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  "$WINE64" wineboot -i >/dev/null 2>&1
+  "$WINESERVER" -w
+  "$WINE64" regedit /S "$(dirname "${BASH_SOURCE[0]}")/wine-settings.reg" >/dev/null 2>&1
+  "$WINESERVER" -w
+  # One server for the whole run: each program then starts in ~0.1 s, and
+  # clipboard contents survive between the programs of a test.
+  "$WINESERVER" -p
+  "$WINE64" cmd /c exit >/dev/null 2>&1
+  echo "wine session: $lang, display $DISPLAY, prefix $WINEPREFIX"
+}
+
+wine_session_stop() {
+  [[ -n ${WINE_SESSION_DIR:-} ]] || return 0
+  "$WINESERVER" -k >/dev/null 2>&1 || true
+  [[ -n ${WINE_SESSION_XVFB:-} ]] && kill "$WINE_SESSION_XVFB" 2>/dev/null
+  wait "$WINE_SESSION_XVFB" 2>/dev/null || true
+  rm -rf "$WINE_SESSION_DIR"
+  unset WINE_SESSION_DIR WINE_SESSION_XVFB WINEPREFIX
+}
