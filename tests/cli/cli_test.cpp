@@ -1,0 +1,268 @@
+// The talvok-cli contract, checked by running the real program.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Result {
+  std::string out;
+  std::string err;
+  int exit_code = -1;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs talvok-cli with `args` and `input` on standard input, in files of a
+// private folder, and collects what it wrote and its exit status.
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/talvok-cli-test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+
+  void TearDown() override {
+    for (const char* name : {"/in", "/out", "/err"}) std::remove((dir_ + name).c_str());
+    rmdir(dir_.c_str());
+  }
+
+  Result Run(const std::vector<std::string>& args, const std::string& input = "") {
+    const std::string in = dir_ + "/in", out = dir_ + "/out", err = dir_ + "/err";
+    std::ofstream(in, std::ios::binary) << input;
+    std::vector<char*> argv;
+    std::string program = TALVOK_CLI_PATH;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (auto& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int fds[3] = {open(in.c_str(), O_RDONLY),
+                          open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+                          open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)};
+      for (int i = 0; i < 3; ++i) {
+        if (fds[i] < 0 || dup2(fds[i], i) < 0) _exit(126);
+      }
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    Result result;
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) {
+      ADD_FAILURE() << "cannot run " << program;
+      return result;
+    }
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = ReadFile(out);
+    result.err = ReadFile(err);
+    return result;
+  }
+
+  std::string dir_;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t lf; (lf = text.find('\n', start)) != std::string::npos; start = lf + 1) {
+    lines.push_back(text.substr(start, lf - start));
+  }
+  if (start != text.size()) lines.push_back(text.substr(start) + "<no LF>");
+  return lines;
+}
+
+using LineList = std::vector<std::string>;
+
+TEST_F(CliTest, ArgumentsAreConvertedInOrder) {
+  const Result r = Run({"1234.56", "0", "", "12.", ".5", "102030405060"});
+  EXPECT_EQ(Lines(r.out), (LineList{"壹仟贰佰叁拾肆元伍角陆分", "零元整", "", "壹拾贰元整",
+                                    "零元伍角整", "壹仟零贰拾亿叁仟零肆拾万伍仟零陆拾元整"}));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, 0);
+}
+
+TEST_F(CliTest, StandardInputLineByLine) {
+  struct Case {
+    const char* name;
+    std::string input;
+    LineList lines;
+  };
+  const Case cases[] = {
+      {"nothing", "", {}},
+      {"one empty line", "\n", {""}},
+      {"LF", "1\n10\n", {"壹元整", "壹拾元整"}},
+      {"CRLF", "1\r\n10\r\n", {"壹元整", "壹拾元整"}},
+      {"last line without LF", "1\n0.01", {"壹元整", "零元零壹分"}},
+      {"empty lines between", "1\n\n\r\n2\n", {"壹元整", "", "", "贰元整"}},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run({}, c.input);
+    EXPECT_EQ(Lines(r.out), c.lines) << c.name;
+    EXPECT_EQ(r.err, "") << c.name;
+    EXPECT_EQ(r.exit_code, 0) << c.name;
+  }
+}
+
+// An invalid amount keeps its place as an empty line; the message names the
+// line or argument and the rule it broke.
+TEST_F(CliTest, InvalidAmountsGiveAnEmptyLineAndAMessage) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    LineList lines;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{},
+       "1\n1234567890123\n2\n",
+       {"壹元整", "", "贰元整"},
+       "talvok-cli: line 2, character 13: more than 12 digits before the point\n"},
+      {{},
+       "0000000000001",
+       {""},
+       "talvok-cli: line 1, character 13: more than 12 digits before the point\n"},
+      {{},
+       "1.234\n",
+       {""},
+       "talvok-cli: line 1, character 5: more than 2 digits after the point\n"},
+      {{}, "1.2.3\n", {""}, "talvok-cli: line 1, character 4: a second point\n"},
+      {{},
+       "1,000\n1 000\n",
+       {"", ""},
+       "talvok-cli: line 1, character 2: a character other than a digit or a point\n"
+       "talvok-cli: line 2, character 2: a character other than a digit or a point\n"},
+      // A CR not followed by LF belongs to the amount.
+      {{},
+       "1\n12\r",
+       {"壹元整", ""},
+       "talvok-cli: line 2, character 3: a character other than a digit or a point\n"},
+      {{},
+       "12\r\r\n",
+       {""},
+       "talvok-cli: line 1, character 3: a character other than a digit or a point\n"},
+      // Full-width digits are never an amount, whatever their encoding.
+      {{},
+       "１２\n",
+       {""},
+       "talvok-cli: line 1, character 1: a character other than a digit or a point\n"},
+      {{"5", "¥12", "-"},
+       "",
+       {"伍元整", "", ""},
+       "talvok-cli: argument 2, character 1: a character other than a digit or a point\n"
+       "talvok-cli: argument 3, character 1: a character other than a digit or a point\n"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run(c.args, c.input);
+    EXPECT_EQ(Lines(r.out), c.lines) << "input: " << c.input;
+    EXPECT_EQ(r.err, c.err) << "input: " << c.input;
+    EXPECT_EQ(r.exit_code, 1) << "input: " << c.input;
+  }
+}
+
+TEST_F(CliTest, InputThatIsNotUtf8IsRefusedLineByLine) {
+  const Result r = Run({}, "1\n\xC0\xB1\n2\xED\xA0\x80\n\xE5\xA3\n3\n");
+  EXPECT_EQ(Lines(r.out), (LineList{"壹元整", "", "", "", "叁元整"}));
+  EXPECT_EQ(r.err,
+            "talvok-cli: line 2, byte 1: not valid UTF-8\n"
+            "talvok-cli: line 3, byte 2: not valid UTF-8\n"
+            "talvok-cli: line 4, byte 1: not valid UTF-8\n");
+  EXPECT_EQ(r.exit_code, 1);
+
+  const Result arg = Run({"7", "1\xFF"});
+  EXPECT_EQ(Lines(arg.out), (LineList{"柒元整", ""}));
+  EXPECT_EQ(arg.err, "talvok-cli: argument 2, byte 2: not valid UTF-8\n");
+  EXPECT_EQ(arg.exit_code, 1);
+}
+
+TEST_F(CliTest, CleanTidiesPastedAmountsFirst) {
+  const Result r = Run({"--clean", "1,234.5", "12 345．6", "1，000", "12\r\n"});
+  EXPECT_EQ(Lines(r.out), (LineList{"壹仟贰佰叁拾肆元伍角整", "壹万贰仟叁佰肆拾伍元陆角整",
+                                    "壹仟元整", "壹拾贰元整"}));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, 0);
+
+  const Result in = Run({"--clean"}, "1,234,567.89\r\n12\r\n\t5\n１，２３４．５\n");
+  EXPECT_EQ(Lines(in.out),
+            (LineList{"壹佰贰拾叁万肆仟伍佰陆拾柒元捌角玖分", "壹拾贰元整", "", ""}));
+  EXPECT_EQ(in.err,
+            "talvok-cli: line 3, character 1 of the cleaned text: a character other than a "
+            "digit or a point\n"
+            "talvok-cli: line 4, character 1 of the cleaned text: a character other than a "
+            "digit or a point\n");
+  EXPECT_EQ(in.exit_code, 1);
+}
+
+TEST_F(CliTest, HelpGoesToStandardOutput) {
+  const Result r = Run({"--help"});
+  EXPECT_EQ(r.out.rfind("Usage: talvok-cli [--clean] [--] [AMOUNT...]\n", 0), 0u) << r.out;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, 0);
+  // Help wins over amounts and other options before it, and reads no input.
+  EXPECT_EQ(Run({"--clean", "--help", "12"}, "1\n").out, r.out);
+}
+
+TEST_F(CliTest, UnknownOptionIsAUsageError) {
+  for (const std::string option : {"-x", "--verbose", "-5", "-", "--Clean"}) {
+    const Result r = Run({option, "12"});
+    EXPECT_EQ(r.out, "") << option;
+    EXPECT_NE(r.err.find("unknown option '" + option + "'"), std::string::npos)
+        << option << ": " << r.err;
+    EXPECT_EQ(r.exit_code, 2) << option;
+  }
+}
+
+// After -- (or after the first amount) everything is an amount.
+TEST_F(CliTest, DoubleDashEndsTheOptions) {
+  const Result r = Run({"--", "-5", "--clean", "5"});
+  EXPECT_EQ(Lines(r.out), (LineList{"", "", "伍元整"}));
+  EXPECT_EQ(r.err,
+            "talvok-cli: argument 1, character 1: a character other than a digit or a point\n"
+            "talvok-cli: argument 2, character 1: a character other than a digit or a point\n");
+  EXPECT_EQ(r.exit_code, 1);
+
+  const Result after_amount = Run({"5", "-5"});
+  EXPECT_EQ(Lines(after_amount.out), (LineList{"伍元整", ""}));
+  EXPECT_EQ(after_amount.exit_code, 1);
+
+  EXPECT_EQ(Run({"--clean", "--", "1,2"}).out, "壹拾贰元整\n");
+  // With -- and no amount, standard input is read.
+  EXPECT_EQ(Run({"--"}, "3").out, "叁元整\n");
+}
+
+// Far more input than one read: lines and CRLF pairs cut by the reads, and a
+// line longer than a read.
+TEST_F(CliTest, LargeInput) {
+  std::string input;
+  for (int i = 0; i < 200000; ++i) input += i % 2 ? "1234.56\r\n" : "100001000\n";
+  input += std::string(1 << 20, ' ') + "12\n";
+  input += "0.05";
+  const Result r = Run({"--clean"}, input);
+  const LineList lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 200002u);
+  for (int i = 0; i < 200000; ++i) {
+    ASSERT_EQ(lines[i], i % 2 ? "壹仟贰佰叁拾肆元伍角陆分" : "壹亿零壹仟元整") << "line " << i + 1;
+  }
+  EXPECT_EQ(lines[200000], "壹拾贰元整");
+  EXPECT_EQ(lines[200001], "零元零伍分");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, 0);
+}
+
+}  // namespace
