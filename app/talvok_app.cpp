@@ -1,3 +1,45 @@
-#include <windows.h>
+#include "app/talvok_app.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return 0; }
+#include <windows.h>
+#include <commctrl.h>
+
+#include "res/resource.h"
+#include "ui/converter_dialog.h"
+
+namespace talvok {
+
+namespace {
+
+constexpr CApplication::CommandEntry kCommands[] = {
+    {ID_HELP, &CApplication::OnHelp},
+};
+
+}  // namespace
+
+CApplication::CommandMap CTalvokApp::GetCommandMap() const {
+  return {std::begin(kCommands), std::end(kCommands)};
+}
+
+bool CTalvokApp::InitInstance() {
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  // The About dialog's link control is not in that set; register its class
+  // before any dialog can be created.
+  INITCOMMONCONTROLSEX link{sizeof(link), ICC_LINK_CLASS};
+  InitCommonControlsEx(&link);
+
+  CApplication::InitInstance();
+  SetRegistryKey(L"应用程序向导生成的本地应用程序");
+
+  CTalvokDlg dialog;
+  m_pMainWnd = &dialog;
+  dialog.DoModal();
+  m_pMainWnd = nullptr;
+  // The dialog was the whole program: no message loop follows.
+  return false;
+}
+
+}  // namespace talvok
+
+// The one global: constructed before wWinMain, which hands it control.
+talvok::CTalvokApp theApp;

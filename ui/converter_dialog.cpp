@@ -1,0 +1,146 @@
+#include "ui/converter_dialog.h"
+
+#include "core/amount_rules.h"
+#include "core/upper_conversion.h"
+#include "framework/application.h"
+#include "framework/text.h"
+#include "res/resource.h"
+#include "res/version.h"
+#include "ui/about_dialog.h"
+#include "ui/clipboard.h"
+
+namespace talvok {
+
+namespace {
+
+bool IsAcceptable(const std::wstring& text) { return IsValidAmountText(ToU16(text)); }
+
+}  // namespace
+
+const MessageEntry CTalvokDlg::kMessageMap[] = {
+    OnMessage<WM_SYSCOMMAND, &CTalvokDlg::OnSysCommand>(),
+    OnMessage<WM_PAINT, &CTalvokDlg::OnPaint>(),
+    OnMessage<WM_QUERYDRAGICON, &CTalvokDlg::OnQueryDragIcon>(),
+    OnCommand<BN_CLICKED, IDC_COPY_BUTTON, &CTalvokDlg::OnBnClickedCopy>(),
+    OnCommand<BN_CLICKED, IDC_PASTE_COPY_BUTTON, &CTalvokDlg::OnBnClickedPasteCopy>(),
+    OnCommand<EN_CHANGE, IDC_LOWER_EDIT, &CTalvokDlg::OnEnChangeLowerEdit>(),
+    OnCommand<BN_CLICKED, IDC_ABOUT_BUTTON, &CTalvokDlg::OnBnClickedAbout>(),
+};
+
+MessageMap CTalvokDlg::GetMessageMap() const { return MakeMessageMap(kMessageMap); }
+
+CTalvokDlg::CTalvokDlg(HWND parent)
+    : CModalDialog(IDD_MAIN_DIALOG, parent),
+      // One handle at the large-icon size serves as big and small icon,
+      // minimised picture and drag cursor.
+      m_hIcon(LoadIconW(AppInstance(), MAKEINTRESOURCEW(IDR_MAINFRAME))) {}
+
+void CTalvokDlg::DoDataExchange(CDataExchange* dx) {
+  DDX_Text(dx, IDC_UPPER_EDIT, m_strUpper);
+  DDX_Text(dx, IDC_LOWER_EDIT, m_strLower);
+}
+
+BOOL CTalvokDlg::OnInitDialog() {
+  CModalDialog::OnInitDialog();
+
+  if (HMENU system_menu = GetSystemMenu(m_hWnd, FALSE)) {
+    wchar_t about[256];
+    if (LoadStringW(AppInstance(), IDS_ABOUTBOX, about, 256) > 0) {
+      AppendMenuW(system_menu, MF_SEPARATOR, 0, nullptr);
+      AppendMenuW(system_menu, MF_STRING, IDM_ABOUTBOX, about);
+    }
+  }
+  SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+  SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+  return TRUE;  // the focus goes to the first tab stop, Exit
+}
+
+void CTalvokDlg::OnSysCommand(UINT id, LPARAM) {
+  if ((id & 0xFFF0) == IDM_ABOUTBOX) {
+    CAboutDlg about(m_hWnd);
+    about.DoModal();
+  } else {
+    Default();
+  }
+}
+
+void CTalvokDlg::OnPaint() {
+  if (!IsIconic(m_hWnd)) {
+    Default();
+    return;
+  }
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(m_hWnd, &paint);
+  SendMessageW(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  RECT client;
+  GetClientRect(m_hWnd, &client);
+  const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
+  const int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
+  DrawIcon(dc, x, y, m_hIcon);
+  EndPaint(m_hWnd, &paint);
+}
+
+HCURSOR CTalvokDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
+
+void CTalvokDlg::ConvertNow() {
+  UpdateData(true);
+  m_strUpper.clear();
+  if (!m_strLower.empty()) m_strUpper = FromU16(ConvertAmountToUpper(ToU16(m_strLower)));
+  UpdateData(false);
+}
+
+void CTalvokDlg::OnEnChangeLowerEdit() {
+  const std::wstring accepted = m_strLower;
+  UpdateData(true);
+  if (IsAcceptable(m_strLower)) {
+    ConvertNow();
+    return;
+  }
+  // Undo the keystroke. Rewriting the field would put the caret at its
+  // start; put it back where it stood before the keystroke instead.
+  HWND field = GetDlgItem(m_hWnd, IDC_LOWER_EDIT);
+  DWORD caret = 0;
+  SendMessageW(field, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+  const std::size_t inserted =
+      m_strLower.size() > accepted.size() ? m_strLower.size() - accepted.size() : 0;
+  caret = caret > inserted ? caret - static_cast<DWORD>(inserted) : 0;
+  if (caret > accepted.size()) caret = static_cast<DWORD>(accepted.size());
+  m_strLower = accepted;
+  UpdateData(false);
+  SendMessageW(field, EM_SETSEL, caret, caret);
+}
+
+void CTalvokDlg::OnBnClickedCopy() {
+  if (CopyUpperToClipboard(m_hWnd, m_strUpper)) MessageBox(L"复制成功！", L"恭喜", MB_OK);
+}
+
+void CTalvokDlg::OnBnClickedPasteCopy() {
+  const std::wstring accepted = m_strLower;
+  const PasteSource source = ReadPastedText(m_hWnd, m_strLower);
+  m_strLower = FromU16(CleanPastedAmount(ToU16(m_strLower)));
+  // An empty result is refused too: copying it would replace whatever the
+  // user had on the clipboard (an image, say) with nothing.
+  if (!m_strLower.empty() && IsAcceptable(m_strLower)) {
+    UpdateData(false);
+    ConvertNow();
+    OnBnClickedCopy();
+    return;
+  }
+  m_strLower = accepted;
+  // A busy clipboard with nothing typed yet: nothing to do, nothing to say.
+  if (source == PasteSource::kBusy) return;
+  UpdateData(false);
+  MessageBox(L"抱歉，您所复制的字符串格式有误。\n本程序仅能处理12位整数，以及两位小数。");
+}
+
+void CTalvokDlg::OnBnClickedAbout() {
+  MessageBox(L"岚溪塔沃克 v1.1.2\n"
+             L"\n"
+             L"如果您有任何意见或建议，请与我联系。\n"
+             L"\n"
+             L"岚溪阁:" TALVOK_HOME_PAGE_W L"\n"
+             L"作者邮箱:" TALVOK_MAIL_W L"\n",
+             L"关于...", MB_OK);
+}
+
+}  // namespace talvok
