@@ -4,29 +4,32 @@
 
 namespace talvok {
 
+namespace {
+
+constexpr bool IsDigit(char16_t c) { return static_cast<char16_t>(c - u'0') <= 9; }
+
+}  // namespace
+
+// Two tight runs (integer digits, then fraction digits) instead of one loop
+// with a state flag: this is on the path of every conversion, and the first
+// unit that ends a run is exactly the first offending unit.
 AmountCheck CheckAmountText(std::u16string_view text) noexcept {
-  bool point_seen = false;
-  std::size_t integer_digits = 0;
-  std::size_t fraction_digits = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c >= u'0' && c <= u'9') {
-      std::size_t& count = point_seen ? fraction_digits : integer_digits;
-      const std::size_t limit = point_seen ? kMaxFractionDigits : kMaxIntegerDigits;
-      if (count == limit) {
-        return {point_seen ? AmountFault::kTooManyFractionDigits
-                           : AmountFault::kTooManyIntegerDigits,
-                i};
-      }
-      ++count;
-    } else if (c == u'.') {
-      if (point_seen) return {AmountFault::kSecondPoint, i};
-      point_seen = true;
-    } else {
-      return {AmountFault::kBadCharacter, i};
-    }
+  const std::size_t size = text.size();
+  // Each run reads at most one digit past its limit.
+  std::size_t end = std::min(size, kMaxIntegerDigits + 1);
+  std::size_t i = 0;
+  while (i < end && IsDigit(text[i])) ++i;
+  if (i > kMaxIntegerDigits) return {AmountFault::kTooManyIntegerDigits, kMaxIntegerDigits};
+  if (i == size) return {};
+  if (text[i] != u'.') return {AmountFault::kBadCharacter, i};
+  const std::size_t fraction = ++i;
+  end = std::min(size, fraction + kMaxFractionDigits + 1);
+  while (i < end && IsDigit(text[i])) ++i;
+  if (i - fraction > kMaxFractionDigits) {
+    return {AmountFault::kTooManyFractionDigits, fraction + kMaxFractionDigits};
   }
-  return {};
+  if (i == size) return {};
+  return {text[i] == u'.' ? AmountFault::kSecondPoint : AmountFault::kBadCharacter, i};
 }
 
 bool IsValidAmountText(std::u16string_view text) noexcept {

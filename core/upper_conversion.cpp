@@ -24,29 +24,11 @@ class WordWriter {
  public:
   explicit WordWriter(char16_t* out) : out_(out) {}
   void Append(int word) { out_[size_++] = WordTable[word][0]; }
-  void Append(const char16_t* units, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) out_[size_++] = units[i];
-  }
   std::size_t size() const { return size_; }
 
  private:
   char16_t* out_;
   std::size_t size_ = 0;
-};
-
-// Words of one group of up to four digits, built from the front backwards:
-// each piece goes in front of what is there.
-class GroupText {
- public:
-  void Prepend(int word) { units_[--begin_] = WordTable[word][0]; }
-  const char16_t* data() const { return units_ + begin_; }
-  std::size_t size() const { return kCapacity - begin_; }
-
- private:
-  // Four digits with units, a run-zero and an introducing zero: at most 9.
-  static constexpr std::size_t kCapacity = 12;
-  char16_t units_[kCapacity] = {};
-  std::size_t begin_ = kCapacity;
 };
 
 }  // namespace
@@ -55,7 +37,12 @@ std::size_t ConvertAmountToUpper(std::u16string_view text,
                                  char16_t (&out)[kMaxUpperLength]) noexcept {
   if (text.empty() || !IsValidAmountText(text)) return 0;
 
-  const std::size_t point = text.find(u'.');
+  // A valid text has at most two digits after its point, so the point, if
+  // any, is one of the last three units: no need to search the whole text.
+  std::size_t point = std::u16string_view::npos;
+  for (std::size_t back = 1; back <= kMaxFractionDigits + 1 && back <= text.size(); ++back) {
+    if (text[text.size() - back] == u'.') point = text.size() - back;
+  }
   std::u16string_view integer = text.substr(0, point);
   const bool has_fraction = point != std::u16string_view::npos;
   const std::u16string_view fraction =
@@ -73,42 +60,48 @@ std::size_t ConvertAmountToUpper(std::u16string_view text,
   while (n > 0) {
     const std::size_t g = n % 4 == 0 ? 4 : n % 4;
     const int section = static_cast<int>((n - 1) / 4);
-    unsigned v = 0;
-    for (std::size_t i = 0; i < g; ++i) v = v * 10 + (integer[read + i] - u'0');
+    const char16_t* const digits = integer.data() + read;
     read += g;
-
-    GroupText group;
-    int k = 0;
-    if (v == 0) {
-      zero_group_seen = true;
-    } else {
-      bool pending_zero = false;
-      for (; v > 0; v /= 10, ++k) {
-        const int d = static_cast<int>(v % 10);
-        if (d != 0) {
-          if (k > 0) group.Prepend(PlaceUnit(k));
-          group.Prepend(d);
-          pending_zero = true;
-        } else if (pending_zero) {
-          group.Prepend(kZero);
-          pending_zero = false;
-        }
-      }
-      if (k == 4 && zero_group_seen) {
-        group.Prepend(kZero);
-        zero_group_seen = false;
-      }
-    }
-    // A later group with leading zeros is introduced by one 零; an all-zero
-    // group before it has already been accounted for by that same 零.
-    if (first_group_done && k > 0 && k < 4) {
-      group.Prepend(kZero);
-    } else {
-      first_group_done = true;
-    }
-    writer.Append(group.data(), group.size());
-    if (section > 0 && k > 0) writer.Append(SectionUnit(section));
     n -= g;
+
+    // k counts the digits from the group's first non-zero one on: the group
+    // read as a number v has k digits.
+    std::size_t lead = 0;
+    while (lead < g && digits[lead] == u'0') ++lead;
+    const std::size_t k = g - lead;
+    if (k == 0) {
+      zero_group_seen = true;
+      first_group_done = true;
+      continue;
+    }
+    // A full group after an all-zero group, or a later group with leading
+    // zeros, is introduced by one 零; an all-zero group before the latter is
+    // accounted for by that same 零.
+    if (k == 4 && zero_group_seen) {
+      writer.Append(kZero);
+      zero_group_seen = false;
+    } else if (first_group_done && k < 4) {
+      writer.Append(kZero);
+    }
+    first_group_done = true;
+
+    // Written from the highest digit down, which gives the same words as
+    // building from the lowest digit up: a run of zeros between non-zero
+    // digits is one 零, zeros below the last non-zero digit are nothing.
+    bool zero_run = false;
+    for (std::size_t i = lead; i < g; ++i) {
+      const int d = digits[i] - u'0';
+      if (d == 0) {
+        zero_run = true;
+        continue;
+      }
+      if (zero_run) writer.Append(kZero);
+      zero_run = false;
+      writer.Append(d);
+      const int place = static_cast<int>(g - 1 - i);
+      if (place > 0) writer.Append(PlaceUnit(place));
+    }
+    if (section > 0) writer.Append(SectionUnit(section));
   }
   if (writer.size() == 0) writer.Append(kZero);
   writer.Append(kYuan);
