@@ -74,37 +74,40 @@ bool DecodeUtf8(std::string_view utf8, std::u16string& out, std::size_t* bad_off
 }
 
 std::size_t EncodeUtf8(std::u16string_view text, char* out) noexcept {
-  char* w = out;
-  const std::size_t size = text.size();
-  for (std::size_t i = 0; i < size; ++i) {
-    char32_t cp = text[i];
+  // Unsigned bytes and local pointers keep the loop tight; the three-byte
+  // case comes first after ASCII because it is every Chinese character.
+  auto* w = reinterpret_cast<unsigned char*>(out);
+  const char16_t* p = text.data();
+  const char16_t* const end = p + text.size();
+  while (p != end) {
+    const unsigned cp = *p++;
     if (cp < 0x80) {
-      *w++ = static_cast<char>(cp);
-      continue;
+      *w++ = static_cast<unsigned char>(cp);
+    } else if (cp - 0xD800u >= 0x800u && cp >= 0x800) {
+      w[0] = static_cast<unsigned char>(0xE0 | (cp >> 12));
+      w[1] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+      w[2] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+      w += 3;
+    } else if (cp < 0x800) {
+      w[0] = static_cast<unsigned char>(0xC0 | (cp >> 6));
+      w[1] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+      w += 2;
+    } else if (cp < 0xDC00 && p != end && *p >= 0xDC00 && *p <= 0xDFFF) {
+      const unsigned full = 0x10000 + ((cp - 0xD800) << 10) + (*p++ - 0xDC00u);
+      w[0] = static_cast<unsigned char>(0xF0 | (full >> 18));
+      w[1] = static_cast<unsigned char>(0x80 | ((full >> 12) & 0x3F));
+      w[2] = static_cast<unsigned char>(0x80 | ((full >> 6) & 0x3F));
+      w[3] = static_cast<unsigned char>(0x80 | (full & 0x3F));
+      w += 4;
+    } else {
+      // A surrogate without its partner: U+FFFD.
+      w[0] = 0xEF;
+      w[1] = 0xBF;
+      w[2] = 0xBD;
+      w += 3;
     }
-    if (cp < 0x800) {
-      *w++ = static_cast<char>(0xC0 | (cp >> 6));
-      *w++ = static_cast<char>(0x80 | (cp & 0x3F));
-      continue;
-    }
-    if (cp >= 0xD800 && cp <= 0xDFFF) {
-      const bool paired =
-          cp <= 0xDBFF && i + 1 < size && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-      if (paired) {
-        cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
-        *w++ = static_cast<char>(0xF0 | (cp >> 18));
-        *w++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        *w++ = static_cast<char>(0x80 | (cp & 0x3F));
-        continue;
-      }
-      cp = 0xFFFD;
-    }
-    *w++ = static_cast<char>(0xE0 | (cp >> 12));
-    *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    *w++ = static_cast<char>(0x80 | (cp & 0x3F));
   }
-  return static_cast<std::size_t>(w - out);
+  return static_cast<std::size_t>(w - reinterpret_cast<unsigned char*>(out));
 }
 
 void AppendUtf8(std::u16string_view text, std::string& out) {

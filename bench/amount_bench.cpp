@@ -1,0 +1,111 @@
+// Throughput of judging and converting amounts, on a fixed seeded mix.
+// Each benchmark reports items_per_second (amounts/s) and per_amount (time
+// per amount).
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/amount_mix.h"
+#include "cli/line_reader.h"
+#include "core/amount_rules.h"
+#include "core/upper_conversion.h"
+
+namespace {
+
+// Enough amounts to defeat branch prediction by memorisation, few enough to
+// stay in the cache: the cost measured is the conversion, not the memory.
+constexpr std::size_t kAmounts = 4096;
+
+const std::vector<std::u16string>& Amounts() {
+  static const std::vector<std::u16string> amounts = [] {
+    std::vector<std::u16string> list;
+    talvok::bench::AmountMix mix;
+    char16_t text[talvok::bench::kMaxAmountLength];
+    for (std::size_t i = 0; i < kAmounts; ++i) list.emplace_back(text, mix.Next(text));
+    return list;
+  }();
+  return amounts;
+}
+
+// The same amounts as UTF-8 lines, as talvok-cli reads them.
+const std::vector<std::string>& Lines() {
+  static const std::vector<std::string> lines = [] {
+    std::vector<std::string> list;
+    talvok::bench::AmountMix mix;
+    char text[talvok::bench::kMaxAmountLength];
+    for (std::size_t i = 0; i < kAmounts; ++i) list.emplace_back(text, mix.Next(text));
+    return list;
+  }();
+  return lines;
+}
+
+void Report(benchmark::State& state) {
+  const auto items = static_cast<double>(state.iterations() * kAmounts);
+  state.SetItemsProcessed(static_cast<std::int64_t>(items));
+  state.counters["per_amount"] =
+      benchmark::Counter(items, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// What the dialog does for each typed amount: judge it, then convert it.
+void BM_ValidateAndConvert(benchmark::State& state) {
+  const auto& amounts = Amounts();
+  char16_t upper[talvok::kMaxUpperLength];
+  for (auto _ : state) {
+    for (const auto& text : amounts) {
+      if (talvok::IsValidAmountText(text)) {
+        benchmark::DoNotOptimize(talvok::ConvertAmountToUpper(text, upper));
+        benchmark::ClobberMemory();
+      }
+    }
+  }
+  Report(state);
+}
+BENCHMARK(BM_ValidateAndConvert);
+
+void BM_Validate(benchmark::State& state) {
+  const auto& amounts = Amounts();
+  for (auto _ : state) {
+    for (const auto& text : amounts) benchmark::DoNotOptimize(talvok::IsValidAmountText(text));
+  }
+  Report(state);
+}
+BENCHMARK(BM_Validate);
+
+// The string form, which allocates its result.
+void BM_ConvertToString(benchmark::State& state) {
+  const auto& amounts = Amounts();
+  for (auto _ : state) {
+    for (const auto& text : amounts) {
+      benchmark::DoNotOptimize(talvok::ConvertAmountToUpper(text));
+    }
+  }
+  Report(state);
+}
+BENCHMARK(BM_ConvertToString);
+
+// talvok-cli's work per input line, without the I/O: UTF-8 in, check,
+// convert, UTF-8 out.
+void BM_CliLine(benchmark::State& state) {
+  const auto& lines = Lines();
+  std::u16string text;
+  char16_t upper[talvok::kMaxUpperLength];
+  char out[talvok::cli::kMaxUtf8PerUnit * talvok::kMaxUpperLength + 1];
+  for (auto _ : state) {
+    for (const auto& line : lines) {
+      if (!talvok::cli::DecodeUtf8(line, text)) continue;
+      if (talvok::CheckAmountText(text).fault != talvok::AmountFault::kNone) continue;
+      const std::size_t n = talvok::ConvertAmountToUpper(text, upper);
+      benchmark::DoNotOptimize(talvok::cli::EncodeUtf8(std::u16string_view(upper, n), out));
+      benchmark::ClobberMemory();
+    }
+  }
+  Report(state);
+}
+BENCHMARK(BM_CliLine);
+
+}  // namespace
+
+BENCHMARK_MAIN();
