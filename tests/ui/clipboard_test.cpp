@@ -1,0 +1,185 @@
+// Copy and Paste-and-copy against the real clipboard. Run under code page 936
+// and under a Western code page: the uppercase text must reach Unicode
+// readers intact either way.
+#include <gtest/gtest.h>
+
+#include "tests/ui/driver.h"
+
+namespace talvok::uitest {
+namespace {
+
+constexpr int kLower = 1000;
+constexpr int kUpper = 1001;
+constexpr int kCopy = 1002;
+constexpr int kPasteCopy = 1003;
+
+const wchar_t kFormatMessage[] =
+    L"抱歉，您所复制的字符串格式有误。\n本程序仅能处理12位整数，以及两位小数。";
+
+// What 8-bit readers get: the text in this system's ANSI code page.
+std::string Ansi(const std::wstring& text) {
+  const int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()),
+                                    nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n,
+                      nullptr, nullptr);
+  return out;
+}
+
+class ClipboardTest : public ::testing::Test {
+ protected:
+  // Presses a button and expects the confirmation box, then closes it.
+  void ExpectConfirmed(int button) {
+    app_.Press(button);
+    const MessageBoxSeen box = app_.WaitMessageBox();
+    ASSERT_TRUE(box.window) << "no confirmation";
+    EXPECT_EQ(box.caption, L"恭喜");
+    EXPECT_EQ(box.text, L"复制成功！");
+    EXPECT_FALSE(box.has_icon);
+    EXPECT_EQ(box.buttons, 1);
+    app_.Dismiss(box);
+    EXPECT_TRUE(app_.WaitHandled());
+  }
+
+  // Presses a button and expects the paste format message, then closes it.
+  void ExpectRefused(int button) {
+    app_.Press(button);
+    const MessageBoxSeen box = app_.WaitMessageBox();
+    ASSERT_TRUE(box.window) << "no format message";
+    EXPECT_EQ(box.caption, L"Talvok");  // the executable's name
+    EXPECT_EQ(box.text, kFormatMessage);
+    EXPECT_FALSE(box.has_icon);
+    app_.Dismiss(box);
+    EXPECT_TRUE(app_.WaitHandled());
+  }
+
+  // Presses a button and expects its handler to finish without any box.
+  void ExpectSilent(int button) {
+    app_.Press(button);
+    EXPECT_TRUE(app_.WaitHandled()) << "the button's handler did not finish";
+    EXPECT_TRUE(app_.OtherDialogs().empty()) << "a message box was shown";
+  }
+
+  Talvok app_;
+};
+
+TEST_F(ClipboardTest, CopyPlacesUnicodeAndCodePageText) {
+  app_.Type(kLower, L"1");
+  ExpectConfirmed(kCopy);
+  EXPECT_EQ(clip::GetUnicode(), L"壹元整");
+  EXPECT_EQ(clip::GetAnsiBytes(), Ansi(L"壹元整"));
+  if (GetACP() == 936) {
+    EXPECT_EQ(clip::GetAnsiBytes(), "\xD2\xBC\xD4\xAA\xD5\xFB");  // GBK
+    EXPECT_GE(clip::AnsiBlockSize(), 7u);
+  }
+}
+
+TEST_F(ClipboardTest, CopyRightAfterStartPlacesAnEmptyText) {
+  ASSERT_TRUE(clip::PutUnicode(L"something else"));
+  ExpectConfirmed(kCopy);
+  EXPECT_TRUE(clip::HasFormat(CF_UNICODETEXT));
+  EXPECT_EQ(clip::GetUnicode(), L"");
+  EXPECT_EQ(clip::GetAnsiBytes(), "");
+}
+
+TEST_F(ClipboardTest, CopyTakesTheStoredUppercaseTextNotTheField) {
+  app_.Type(kLower, L"12");
+  app_.Type(kUpper, L"X");
+  ExpectConfirmed(kCopy);
+  EXPECT_EQ(clip::GetUnicode(), L"壹拾贰元整");
+  // A refused keystroke reads both fields, and with them the edited text.
+  app_.Type(kLower, L"a");
+  ExpectConfirmed(kCopy);
+  EXPECT_EQ(clip::GetUnicode(), L"壹拾贰元整X");
+}
+
+TEST_F(ClipboardTest, PasteAndCopyCleansConvertsAndCopies) {
+  ASSERT_TRUE(clip::PutUnicode(L"1,234.5\r\n"));
+  ExpectConfirmed(kPasteCopy);
+  EXPECT_EQ(app_.Text(kLower), L"1234.5");
+  EXPECT_EQ(app_.Text(kUpper), L"壹仟贰佰叁拾肆元伍角整");
+  EXPECT_EQ(clip::GetUnicode(), L"壹仟贰佰叁拾肆元伍角整");
+  EXPECT_EQ(clip::GetAnsiBytes(), Ansi(L"壹仟贰佰叁拾肆元伍角整"));
+}
+
+TEST_F(ClipboardTest, PasteAndCopyReadsEightBitTextInTheCodePage) {
+  // A program that places only 8-bit text: full-width separators in the
+  // code page's own encoding where it has them.
+  const std::wstring pasted = GetACP() == 936 ? L"１２，３４５．６７" : L"12,345.67";
+  const std::string bytes = Ansi(pasted);
+  ASSERT_TRUE(clip::PutAnsiBytes(bytes));
+  if (GetACP() == 936) {
+    // Full-width digits are not cleaned away: refused.
+    ExpectRefused(kPasteCopy);
+    EXPECT_EQ(clip::GetAnsiBytes(), bytes);
+    ASSERT_TRUE(clip::PutAnsiBytes(Ansi(L"12，345．67")));
+  }
+  ExpectConfirmed(kPasteCopy);
+  EXPECT_EQ(app_.Text(kLower), L"12345.67");
+  EXPECT_EQ(clip::GetUnicode(), L"壹万贰仟叁佰肆拾伍元陆角柒分");
+}
+
+TEST_F(ClipboardTest, PasteAndCopyRefusesTextOutsideTheRules) {
+  app_.Type(kLower, L"12");
+  app_.Type(kUpper, L"typed");
+  const wchar_t* refused[] = {L"abc", L"1234567890123", L"1.234", L"\n12", L"12\t", L"¥12"};
+  for (const wchar_t* text : refused) {
+    ASSERT_TRUE(clip::PutUnicode(text));
+    ExpectRefused(kPasteCopy);
+    EXPECT_EQ(app_.Text(kLower), L"12");
+    // The uppercase field shows the stored text again.
+    EXPECT_EQ(app_.Text(kUpper), L"壹拾贰元整");
+    EXPECT_EQ(clip::GetUnicode(), text) << "the clipboard must be left alone";
+  }
+}
+
+TEST_F(ClipboardTest, PasteAndCopyLeavesAPictureOnTheClipboard) {
+  app_.Type(kLower, L"8");
+  ASSERT_TRUE(clip::PutBitmap());
+  ExpectRefused(kPasteCopy);
+  EXPECT_EQ(app_.Text(kLower), L"8");
+  EXPECT_EQ(app_.Text(kUpper), L"捌元整");
+  EXPECT_TRUE(clip::HasFormat(CF_BITMAP));
+  EXPECT_FALSE(clip::HasFormat(CF_UNICODETEXT));
+}
+
+TEST_F(ClipboardTest, PasteAndCopyRefusesTextThatCleansToNothing) {
+  ASSERT_TRUE(clip::PutUnicode(L" , \r\n"));
+  ExpectRefused(kPasteCopy);
+  EXPECT_EQ(clip::GetUnicode(), L" , \r\n");
+  ASSERT_TRUE(clip::PutUnicode(L""));
+  ExpectRefused(kPasteCopy);
+  EXPECT_EQ(app_.Text(kLower), L"");
+}
+
+TEST_F(ClipboardTest, BusyClipboardIsIgnoredWithoutAMessage) {
+  app_.Type(kLower, L"12");
+  ASSERT_TRUE(clip::PutUnicode(L"mine"));
+  {
+    ClipboardHolder busy;
+    ASSERT_TRUE(busy.held());
+    ExpectSilent(kCopy);
+    // Paste-and-copy goes on with the typed amount and cannot copy either.
+    ExpectSilent(kPasteCopy);
+    EXPECT_EQ(app_.Text(kLower), L"12");
+    EXPECT_EQ(app_.Text(kUpper), L"壹拾贰元整");
+  }
+  EXPECT_EQ(clip::GetUnicode(), L"mine");
+  // Once free again, both work.
+  ExpectConfirmed(kCopy);
+  EXPECT_EQ(clip::GetUnicode(), L"壹拾贰元整");
+}
+
+TEST_F(ClipboardTest, BusyClipboardWithNothingTypedDoesNothing) {
+  ASSERT_TRUE(clip::PutUnicode(L"mine"));
+  {
+    ClipboardHolder busy;
+    ASSERT_TRUE(busy.held());
+    ExpectSilent(kPasteCopy);
+  }
+  EXPECT_EQ(app_.Text(kLower), L"");
+  EXPECT_EQ(clip::GetUnicode(), L"mine");
+}
+
+}  // namespace
+}  // namespace talvok::uitest

@@ -1,0 +1,130 @@
+// The converter dialog as a person uses it: typing, deleting, the buttons
+// and their message boxes, closing.
+#include <gtest/gtest.h>
+
+#include "tests/ui/driver.h"
+
+namespace talvok::uitest {
+namespace {
+
+constexpr int kLower = 1000;
+constexpr int kUpper = 1001;
+constexpr int kCopy = 1002;
+constexpr int kPasteCopy = 1003;
+constexpr int kAbout = 1005;
+
+std::string Utf8(const std::wstring& text) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                    nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n,
+                      nullptr, nullptr);
+  return out;
+}
+
+TEST(ConverterDialog, ConvertsAsEachKeyIsTyped) {
+  Talvok app;
+  const struct {
+    wchar_t key;
+    const wchar_t* lower;
+    const wchar_t* upper;
+  } steps[] = {
+      {L'1', L"1", L"壹元整"},
+      {L'2', L"12", L"壹拾贰元整"},
+      {L'3', L"123", L"壹佰贰拾叁元整"},
+      {L'.', L"123.", L"壹佰贰拾叁元整"},
+      {L'4', L"123.4", L"壹佰贰拾叁元肆角整"},
+  };
+  for (const auto& step : steps) {
+    app.Type(kLower, std::wstring(1, step.key));
+    EXPECT_EQ(app.Text(kLower), step.lower) << "after key " << static_cast<char>(step.key);
+    EXPECT_EQ(Utf8(app.Text(kUpper)), Utf8(step.upper))
+        << "after key " << static_cast<char>(step.key);
+  }
+}
+
+TEST(ConverterDialog, UndoesKeystrokesThatBreakTheRules) {
+  const struct {
+    const wchar_t* before;
+    wchar_t key;
+    const char* what;
+  } cases[] = {
+      {L"123456789012", L'3', "a 13th integer digit"},
+      {L"1.23", L'4', "a third decimal"},
+      {L"1.2", L'.', "a second point"},
+      {L"12", L'a', "a letter"},
+      {L"12", L' ', "a space"},
+      {L"12", L'-', "a sign"},
+      {L"12", L',', "a thousands separator"},
+      {L"12", L'\xFF11', "a full-width digit"},
+  };
+  Talvok app;
+  for (const auto& c : cases) {
+    app.Backspace(kLower, 20);
+    app.Type(kLower, c.before);
+    const std::wstring upper = app.Text(kUpper);
+    app.Type(kLower, std::wstring(1, c.key));
+    EXPECT_EQ(app.Text(kLower), c.before) << c.what;
+    EXPECT_EQ(app.Text(kUpper), upper) << c.what;
+    // The caret stays where the refused key was typed, so typing goes on
+    // at the end.
+    const LRESULT selection = SendMessageW(app.Item(kLower), EM_GETSEL, 0, 0);
+    EXPECT_EQ(LOWORD(selection), wcslen(c.before)) << c.what;
+    EXPECT_EQ(HIWORD(selection), wcslen(c.before)) << c.what;
+  }
+}
+
+TEST(ConverterDialog, DeletingEverythingEmptiesTheUppercaseField) {
+  Talvok app;
+  app.Type(kLower, L"10.05");
+  EXPECT_EQ(Utf8(app.Text(kUpper)), "壹拾元零伍分");
+  app.Backspace(kLower, 2);
+  EXPECT_EQ(Utf8(app.Text(kUpper)), "壹拾元整");
+  app.Backspace(kLower, 3);
+  EXPECT_EQ(app.Text(kLower), L"");
+  EXPECT_EQ(app.Text(kUpper), L"");
+}
+
+TEST(ConverterDialog, FieldsOwnPasteIsJudgedLikeTypingWithoutCleanUp) {
+  Talvok app;
+  app.Type(kLower, L"7");
+  ASSERT_TRUE(clip::PutUnicode(L"1,000"));
+  SendMessageW(app.Item(kLower), EM_SETSEL, 0, -1);
+  SendMessageW(app.Item(kLower), WM_PASTE, 0, 0);
+  EXPECT_EQ(app.Text(kLower), L"7");
+  EXPECT_EQ(Utf8(app.Text(kUpper)), "柒元整");
+
+  ASSERT_TRUE(clip::PutUnicode(L"1000.5"));
+  SendMessageW(app.Item(kLower), EM_SETSEL, 0, -1);
+  SendMessageW(app.Item(kLower), WM_PASTE, 0, 0);
+  EXPECT_EQ(app.Text(kLower), L"1000.5");
+  EXPECT_EQ(Utf8(app.Text(kUpper)), "壹仟元伍角整");
+}
+
+TEST(ConverterDialog, AboutButtonShowsTheAboutMessage) {
+  Talvok app;
+  app.Press(kAbout);
+  const MessageBoxSeen box = app.WaitMessageBox();
+  ASSERT_TRUE(box.window) << "no message box";
+  EXPECT_EQ(Utf8(box.caption), "关于...");
+  EXPECT_EQ(Utf8(box.text),
+            "岚溪塔沃克 v1.1.2\n\n如果您有任何意见或建议，请与我联系。\n\n"
+            "岚溪阁:https://talvok.example/\n作者邮箱:talvok@talvok.example\n");
+  EXPECT_FALSE(box.has_icon);
+  EXPECT_EQ(box.buttons, 1);
+  // The box is modal: the dialog takes no input meanwhile.
+  EXPECT_FALSE(IsWindowEnabled(app.dialog()));
+  app.Dismiss(box);
+  EXPECT_TRUE(app.WaitHandled());
+  EXPECT_TRUE(IsWindowEnabled(app.dialog()));
+}
+
+TEST(ConverterDialog, ExitButtonEndsTheProgram) {
+  Talvok app;
+  app.Type(kLower, L"5");
+  app.Press(IDCANCEL);
+  EXPECT_TRUE(app.WaitExit());
+}
+
+}  // namespace
+}  // namespace talvok::uitest
