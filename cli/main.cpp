@@ -159,13 +159,7 @@ bool ConvertStandardInput(Converter& converter) {
   return false;
 }
 
-// Arguments arrive as UTF-8 bytes on POSIX and as UTF-16 on Windows.
-bool Is(const char* arg, const char* option) { return std::strcmp(arg, option) == 0; }
-void ConvertArgument(Converter& converter, const char* arg, Position where) {
-  converter.ConvertUtf8(arg, where);
-}
-std::string Printable(const char* arg) { return arg; }
-
+// Arguments arrive as UTF-16 on Windows (wmain) and as UTF-8 bytes elsewhere.
 #ifdef _WIN32
 bool Is(const wchar_t* arg, const char* option) {
   for (; *option != '\0'; ++arg, ++option) {
@@ -185,6 +179,12 @@ std::string Printable(const wchar_t* arg) {
   talvok::cli::AppendUtf8(Units(arg), bytes);
   return bytes;
 }
+#else
+bool Is(const char* arg, const char* option) { return std::strcmp(arg, option) == 0; }
+void ConvertArgument(Converter& converter, const char* arg, Position where) {
+  converter.ConvertUtf8(arg, where);
+}
+std::string Printable(const char* arg) { return arg; }
 #endif
 
 Output output;
