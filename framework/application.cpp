@@ -76,8 +76,11 @@ void CApplication::OnHelp() {
     help_file.resize(dot);
   }
   help_file += L".HLP";
-  if (!WinHelpW(dialog->GetSafeHwnd(), help_file.c_str(), HELP_CONTEXT,
-                kHelpContextBase + dialog->GetTemplateId())) {
+  // Without the file the help engine has nothing to show; asked anyway, it
+  // would open its own window to search for it.
+  const bool present = GetFileAttributesW(help_file.c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (!present || !WinHelpW(dialog->GetSafeHwnd(), help_file.c_str(), HELP_CONTEXT,
+                            kHelpContextBase + dialog->GetTemplateId())) {
     dialog->MessageBox(L"启动帮助失败。", nullptr, MB_OK | MB_ICONEXCLAMATION);
   }
 }

@@ -101,6 +101,7 @@ Talvok::Talvok() {
       15s);
   if (!shown) ADD_FAILURE() << "the converter dialog did not show";
   SetForegroundWindow(dialog_);
+  WaitFor([this] { return GetForegroundWindow() == dialog_; }, 2s);
 }
 
 Talvok::~Talvok() {
@@ -139,8 +140,17 @@ bool Talvok::WaitHandled(std::chrono::milliseconds timeout) {
   return WaitForSingleObject(press_, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
 }
 
+void Talvok::BringToFront() const {
+  // Only when another program is in front: taking the foreground from one
+  // of the program's own windows (a menu, the About dialog, a message box)
+  // would close or bypass it.
+  DWORD pid = 0;
+  GetWindowThreadProcessId(GetForegroundWindow(), &pid);
+  if (pid != process_.dwProcessId) SetForegroundWindow(dialog_);
+}
+
 void Talvok::Key(WORD vk, bool shift, bool ctrl, bool alt) {
-  SetForegroundWindow(dialog_);
+  BringToFront();
   if (shift) SendKeyInput(VK_SHIFT, false);
   if (ctrl) SendKeyInput(VK_CONTROL, false);
   if (alt) SendKeyInput(VK_MENU, false);
@@ -152,15 +162,19 @@ void Talvok::Key(WORD vk, bool shift, bool ctrl, bool alt) {
 }
 
 void Talvok::ClickAt(HWND window) {
-  SetForegroundWindow(dialog_);
   RECT rect;
   GetWindowRect(window, &rect);
+  ClickAtPoint({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+}
+
+void Talvok::ClickAtPoint(POINT point) {
+  BringToFront();
   const int width = GetSystemMetrics(SM_CXSCREEN);
   const int height = GetSystemMetrics(SM_CYSCREEN);
   INPUT input[3]{};
   for (INPUT& i : input) i.type = INPUT_MOUSE;
-  input[0].mi.dx = ((rect.left + rect.right) / 2 * 65535) / (width - 1);
-  input[0].mi.dy = ((rect.top + rect.bottom) / 2 * 65535) / (height - 1);
+  input[0].mi.dx = (point.x * 65535) / (width - 1);
+  input[0].mi.dy = (point.y * 65535) / (height - 1);
   input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   input[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   input[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;

@@ -58,8 +58,10 @@ class Talvok {
   // Key presses through the system's input queue, to the focused window, as
   // from the keyboard (brings the dialog to the front first).
   void Key(WORD vk, bool shift = false, bool ctrl = false, bool alt = false);
-  // A mouse click in the middle of `window`, through the input queue.
+  // A mouse click in the middle of `window`, or at a screen point, through
+  // the input queue.
   void ClickAt(HWND window);
+  void ClickAtPoint(POINT point);
 
   // Characters typed into a field, one WM_CHAR each as the keyboard driver
   // delivers them; each returns after the field and the dialog handled it.
@@ -79,6 +81,8 @@ class Talvok {
   bool Running() const;
 
  private:
+  void BringToFront() const;
+
   PROCESS_INFORMATION process_{};
   HWND dialog_ = nullptr;
   HANDLE press_ = nullptr;  // thread that delivers a button press

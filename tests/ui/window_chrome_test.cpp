@@ -1,0 +1,205 @@
+// Placement, focus, keyboard navigation, the system menu, the About dialog,
+// help, and every way of closing the program.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "tests/ui/driver.h"
+
+namespace talvok::uitest {
+namespace {
+
+constexpr int kLower = 1000;
+constexpr int kUpper = 1001;
+constexpr int kCopy = 1002;
+constexpr int kPasteCopy = 1003;
+constexpr int kAbout = 1005;
+constexpr WPARAM kAboutCommand = 0x0010;
+const wchar_t kAboutCaption[] = L"关于 塔沃克";
+
+RECT WorkArea() {
+  RECT work;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  return work;
+}
+
+RECT WindowRect(HWND window) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  return rect;
+}
+
+// Centres may differ by rounding only.
+void ExpectCentredOver(const RECT& inner, const RECT& outer, const char* what) {
+  EXPECT_NEAR(inner.left + inner.right, outer.left + outer.right, 2) << what;
+  EXPECT_NEAR(inner.top + inner.bottom, outer.top + outer.bottom, 2) << what;
+}
+
+HWND WaitAboutDialog(const Talvok& app) {
+  HWND about = nullptr;
+  WaitFor([&] {
+    for (HWND window : app.OtherDialogs()) {
+      if (WindowText(window) == kAboutCaption) about = window;
+    }
+    return about != nullptr;
+  });
+  return about;
+}
+
+TEST(WindowChrome, OpensCentredWithEmptyFieldsAndFocusOnExit) {
+  Talvok app;
+  ExpectCentredOver(WindowRect(app.dialog()), WorkArea(), "converter dialog in the work area");
+  EXPECT_EQ(app.Text(kLower), L"");
+  EXPECT_EQ(app.Text(kUpper), L"");
+  EXPECT_TRUE(WaitFor([&] { return app.Focus() == app.Item(IDCANCEL); }));
+}
+
+TEST(WindowChrome, TabVisitsTheControlsInOrderBothWays) {
+  Talvok app;
+  ASSERT_TRUE(WaitFor([&] { return app.Focus() == app.Item(IDCANCEL); }));
+  const int forward[] = {kLower, kUpper, kCopy, kPasteCopy, kAbout, IDCANCEL};
+  for (int id : forward) {
+    app.Key(VK_TAB);
+    EXPECT_TRUE(WaitFor([&] { return app.Focus() == app.Item(id); })) << "Tab to control " << id;
+  }
+  const int backward[] = {kAbout, kPasteCopy, kCopy, kUpper, kLower, IDCANCEL};
+  for (int id : backward) {
+    app.Key(VK_TAB, /*shift=*/true);
+    EXPECT_TRUE(WaitFor([&] { return app.Focus() == app.Item(id); }))
+        << "Shift+Tab to control " << id;
+  }
+}
+
+TEST(WindowChrome, EnterInAFieldPressesCopy) {
+  Talvok app;
+  app.Type(kLower, L"3");
+  app.Key(VK_TAB);
+  ASSERT_TRUE(WaitFor([&] { return app.Focus() == app.Item(kLower); }));
+  app.Key(VK_RETURN);
+  const MessageBoxSeen box = app.WaitMessageBox();
+  ASSERT_TRUE(box.window);
+  EXPECT_EQ(box.text, L"复制成功！");
+  app.Dismiss(box);
+  EXPECT_EQ(clip::GetUnicode(), L"叁元整");
+}
+
+TEST(WindowChrome, SystemMenuAboutOpensTheAboutDialogCentredAndModal) {
+  Talvok app;
+  // Alt+Space opens the system menu; Up from its first entry reaches the
+  // last one, which must be ours.
+  app.Key(VK_SPACE, false, false, /*alt=*/true);
+  ASSERT_TRUE(WaitFor([] { return FindWindowW(L"#32768", nullptr) != nullptr; }))
+      << "the system menu did not open";
+  app.Key(VK_UP);
+  app.Key(VK_RETURN);
+  HWND about = WaitAboutDialog(app);
+  ASSERT_TRUE(about) << "the About dialog did not open";
+  ExpectCentredOver(WindowRect(about), WindowRect(app.dialog()), "About over the dialog");
+  EXPECT_TRUE(WaitFor([&] { return app.Focus() == GetDlgItem(about, IDOK); }));
+  EXPECT_FALSE(IsWindowEnabled(app.dialog())) << "the converter dialog must wait";
+  EXPECT_EQ(WindowText(GetDlgItem(about, IDOK)), L"确定");
+  // Tab alternates between OK and the link.
+  HWND link = GetDlgItem(about, 1004);
+  ASSERT_TRUE(link);
+  EXPECT_EQ(ClassName(link), L"SysLink");
+  app.Key(VK_TAB);
+  EXPECT_TRUE(WaitFor([&] { return app.Focus() == link; }));
+  app.Key(VK_TAB);
+  EXPECT_TRUE(WaitFor([&] { return app.Focus() == GetDlgItem(about, IDOK); }));
+
+  app.Key(VK_ESCAPE);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(about); }));
+  EXPECT_TRUE(IsWindowEnabled(app.dialog()));
+  EXPECT_TRUE(app.Running()) << "closing About must not end the program";
+}
+
+TEST(WindowChrome, AboutDialogClosesWithOk) {
+  Talvok app;
+  PostMessageW(app.dialog(), WM_SYSCOMMAND, kAboutCommand, 0);
+  HWND about = WaitAboutDialog(app);
+  ASSERT_TRUE(about);
+  app.Key(VK_RETURN);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(about); }));
+  EXPECT_TRUE(app.Running());
+}
+
+TEST(WindowChrome, F1ExplainsThatHelpCannotStart) {
+  Talvok app;
+  app.Key(VK_F1);
+  MessageBoxSeen box = app.WaitMessageBox();
+  ASSERT_TRUE(box.window) << "no message after F1";
+  EXPECT_EQ(box.text, L"启动帮助失败。");
+  app.Dismiss(box);
+
+  // The same in the About dialog.
+  PostMessageW(app.dialog(), WM_SYSCOMMAND, kAboutCommand, 0);
+  HWND about = WaitAboutDialog(app);
+  ASSERT_TRUE(about);
+  ASSERT_TRUE(WaitFor([&] { return app.Focus() == GetDlgItem(about, IDOK); }));
+  app.Key(VK_F1);
+  box = app.WaitMessageBox();
+  ASSERT_TRUE(box.window) << "no message after F1 in the About dialog";
+  EXPECT_EQ(box.text, L"启动帮助失败。");
+  app.Dismiss(box);
+  EXPECT_TRUE(IsWindow(about));
+}
+
+// The middle of the area that the window reports as its close box.
+bool CloseBoxPoint(HWND window, POINT& point) {
+  const RECT rect = WindowRect(window);
+  long sum_x = 0, sum_y = 0, count = 0;
+  for (int y = rect.top; y < rect.top + 40; ++y) {
+    for (int x = rect.right - 60; x < rect.right; ++x) {
+      if (SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
+        sum_x += x;
+        sum_y += y;
+        ++count;
+      }
+    }
+  }
+  if (count == 0) return false;
+  point = {static_cast<LONG>(sum_x / count), static_cast<LONG>(sum_y / count)};
+  return true;
+}
+
+TEST(WindowChrome, EveryWayOfClosingEndsTheProgram) {
+  const struct {
+    const char* how;
+    void (*close)(Talvok& app);
+  } ways[] = {
+      {"Exit button", [](Talvok& app) { app.Press(IDCANCEL); }},
+      {"Esc", [](Talvok& app) { app.Key(VK_ESCAPE); }},
+      {"Alt+F4", [](Talvok& app) { app.Key(VK_F4, false, false, true); }},
+      {"close box",
+       [](Talvok& app) {
+         POINT point;
+         ASSERT_TRUE(CloseBoxPoint(app.dialog(), point)) << "no close box found";
+         app.ClickAtPoint(point);
+       }},
+      {"system menu Close",
+       [](Talvok& app) { PostMessageW(app.dialog(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+  };
+  for (const auto& way : ways) {
+    Talvok app;
+    app.Type(kLower, L"1");
+    way.close(app);
+    EXPECT_TRUE(app.WaitExit()) << way.how;
+  }
+}
+
+TEST(WindowChrome, SecondStartOpensAnIndependentDialog) {
+  Talvok first;
+  Talvok second;
+  EXPECT_NE(first.pid(), second.pid());
+  EXPECT_NE(first.dialog(), second.dialog());
+  first.Type(kLower, L"1");
+  second.Type(kLower, L"2");
+  EXPECT_EQ(first.Text(kUpper), L"壹元整");
+  EXPECT_EQ(second.Text(kUpper), L"贰元整");
+  second.Press(IDCANCEL);
+  EXPECT_TRUE(second.WaitExit());
+  EXPECT_TRUE(first.Running());
+}
+
+}  // namespace
+}  // namespace talvok::uitest
