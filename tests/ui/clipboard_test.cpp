@@ -3,6 +3,8 @@
 // readers intact either way.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "tests/ui/driver.h"
 
 namespace talvok::uitest {
@@ -179,6 +181,77 @@ TEST_F(ClipboardTest, BusyClipboardWithNothingTypedDoesNothing) {
   }
   EXPECT_EQ(app_.Text(kLower), L"");
   EXPECT_EQ(clip::GetUnicode(), L"mine");
+}
+
+// What other programs may leave on the clipboard.
+TEST_F(ClipboardTest, OddClipboardContentsAreJudgedNotTrusted) {
+  app_.Type(kLower, L"5");
+  // Several megabytes: refused, nothing lost.
+  const std::wstring huge(4 << 20, L'1');
+  ASSERT_TRUE(clip::PutUnicode(huge));
+  ExpectRefused(kPasteCopy);
+  EXPECT_EQ(app_.Text(kLower), L"5");
+  EXPECT_EQ(clip::GetUnicode().size(), huge.size());
+
+  // Megabytes of separators around a real amount clean down to it.
+  ASSERT_TRUE(clip::PutUnicode(L"1" + std::wstring(3 << 20, L',') + L"2\r\n"));
+  ExpectConfirmed(kPasteCopy);
+  EXPECT_EQ(app_.Text(kLower), L"12");
+  EXPECT_EQ(clip::GetUnicode(), L"壹拾贰元整");
+
+  // Text ends at its first zero, as text on the clipboard does.
+  ASSERT_TRUE(clip::PutAnsiBytes(std::string("34\0" "999", 6)));
+  ExpectConfirmed(kPasteCopy);
+  EXPECT_EQ(app_.Text(kLower), L"34");
+
+  // Bytes that are not valid in the code page: refused, clipboard kept.
+  const std::string invalid = "\x81\x20\xFF\x80" "12";
+  ASSERT_TRUE(clip::PutAnsiBytes(invalid));
+  ExpectRefused(kPasteCopy);
+  EXPECT_EQ(app_.Text(kLower), L"34");
+  EXPECT_EQ(clip::GetAnsiBytes(), invalid);
+}
+
+// Another program keeps rewriting the clipboard while Paste-and-copy reads
+// it and writes it back: whatever interleaving happens, the fields agree
+// with each other and only the confirmation ever shows.
+TEST_F(ClipboardTest, ClipboardChangingDuringPasteAndCopy) {
+  volatile bool stop = false;
+  HANDLE writer = CreateThread(
+      nullptr, 0,
+      [](void* flag) -> DWORD {
+        const wchar_t* amounts[] = {L"1,000\r\n", L"2.5", L"３"};
+        for (int i = 0; !*static_cast<volatile bool*>(flag); ++i) {
+          clip::PutUnicode(amounts[i % 3]);
+          Sleep(1);
+        }
+        return 0;
+      },
+      const_cast<bool*>(&stop), 0, nullptr);
+  const std::map<std::wstring, std::wstring> expected = {
+      {L"", L""}, {L"1000", L"壹仟元整"}, {L"2.5", L"贰元伍角整"}};
+  for (int round = 0; round < 15; ++round) {
+    app_.Press(kPasteCopy);
+    // The handler either finishes silently (clipboard busy) or shows a box.
+    MessageBoxSeen box;
+    ASSERT_TRUE(WaitFor([&] {
+      if (app_.WaitHandled(0ms)) return true;
+      box = app_.WaitMessageBox(0ms);
+      return box.window != nullptr;
+    })) << "round " << round << ": no answer";
+    if (box.window) {
+      EXPECT_TRUE(box.text == L"复制成功！" || box.text == kFormatMessage) << "round " << round;
+      app_.Dismiss(box);
+      ASSERT_TRUE(app_.WaitHandled());
+    }
+    const std::wstring lower = app_.Text(kLower);
+    ASSERT_TRUE(expected.count(lower)) << "round " << round;
+    EXPECT_EQ(app_.Text(kUpper), expected.at(lower)) << "round " << round;
+  }
+  stop = true;
+  WaitForSingleObject(writer, 5000);
+  CloseHandle(writer);
+  EXPECT_TRUE(app_.Running());
 }
 
 }  // namespace

@@ -88,6 +88,10 @@ class Talvok {
   HANDLE press_ = nullptr;  // thread that delivers a button press
 };
 
+// Saves the whole screen as <build>/screenshots/<name>.bmp, for a person to
+// look at after the run (outside the program folder, which must stay as it is).
+void SaveScreenshot(const std::wstring& name);
+
 // The test program's own clipboard access, as another application's.
 namespace clip {
 bool PutUnicode(const std::wstring& text);
