@@ -103,6 +103,7 @@ TEST(Traces, AFullRunWritesNothing) {
 TEST(Screenshots, BothDialogs) {
   Talvok app;
   app.Type(kLower, L"1234.56");
+  Sleep(500);  // let it paint
   SaveScreenshot(L"converter-dialog");
   PostMessageW(app.dialog(), WM_SYSCOMMAND, 0x0010, 0);
   ASSERT_TRUE(WaitFor([&] { return !app.OtherDialogs().empty(); }));
