@@ -1,0 +1,8 @@
+// Identifiers shared by minimal_dialog.rc and minimal_dialog.cpp.
+#ifndef TALVOK_BENCH_FOOTPRINT_MINIMAL_DIALOG_H
+#define TALVOK_BENCH_FOOTPRINT_MINIMAL_DIALOG_H
+
+#define IDD_MINIMAL_DIALOG 100
+#define IDC_MINIMAL_EDIT 1000
+
+#endif  // TALVOK_BENCH_FOOTPRINT_MINIMAL_DIALOG_H
