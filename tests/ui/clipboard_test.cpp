@@ -3,7 +3,9 @@
 // readers intact either way.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <thread>
 
 #include "tests/ui/driver.h"
 
@@ -216,18 +218,22 @@ TEST_F(ClipboardTest, OddClipboardContentsAreJudgedNotTrusted) {
 // it and writes it back: whatever interleaving happens, the fields agree
 // with each other and only the confirmation ever shows.
 TEST_F(ClipboardTest, ClipboardChangingDuringPasteAndCopy) {
-  volatile bool stop = false;
-  HANDLE writer = CreateThread(
-      nullptr, 0,
-      [](void* flag) -> DWORD {
-        const wchar_t* amounts[] = {L"1,000\r\n", L"2.5", L"３"};
-        for (int i = 0; !*static_cast<volatile bool*>(flag); ++i) {
-          clip::PutUnicode(amounts[i % 3]);
-          Sleep(1);
-        }
-        return 0;
-      },
-      const_cast<bool*>(&stop), 0, nullptr);
+  // Stops and joins the writer however the test body ends.
+  struct Writer {
+    std::atomic<bool> stop{false};
+    std::thread thread;
+    ~Writer() {
+      stop = true;
+      if (thread.joinable()) thread.join();
+    }
+  } writer;
+  writer.thread = std::thread([&writer] {
+    const wchar_t* amounts[] = {L"1,000\r\n", L"2.5", L"３"};
+    for (int i = 0; !writer.stop; ++i) {
+      clip::PutUnicode(amounts[i % 3]);
+      Sleep(1);
+    }
+  });
   const std::map<std::wstring, std::wstring> expected = {
       {L"", L""}, {L"1000", L"壹仟元整"}, {L"2.5", L"贰元伍角整"}};
   for (int round = 0; round < 15; ++round) {
@@ -248,9 +254,6 @@ TEST_F(ClipboardTest, ClipboardChangingDuringPasteAndCopy) {
     ASSERT_TRUE(expected.count(lower)) << "round " << round;
     EXPECT_EQ(app_.Text(kUpper), expected.at(lower)) << "round " << round;
   }
-  stop = true;
-  WaitForSingleObject(writer, 5000);
-  CloseHandle(writer);
   EXPECT_TRUE(app_.Running());
 }
 

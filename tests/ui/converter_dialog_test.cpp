@@ -74,6 +74,20 @@ TEST(ConverterDialog, UndoesKeystrokesThatBreakTheRules) {
   }
 }
 
+// A conversion rewrites only the uppercase field: the lowercase field, whose
+// text has not changed, keeps its caret, so typing in the middle goes on there.
+TEST(ConverterDialog, TypingInTheMiddleKeepsTheCaret) {
+  Talvok app;
+  app.Type(kLower, L"15");
+  HWND field = app.Item(kLower);
+  SendMessageW(field, EM_SETSEL, 1, 1);
+  SendMessageW(field, WM_CHAR, L'0', 1);
+  SendMessageW(field, WM_CHAR, L'0', 1);
+  EXPECT_EQ(app.Text(kLower), L"1005");
+  EXPECT_EQ(Utf8(app.Text(kUpper)), "壹仟零伍元整");
+  EXPECT_EQ(LOWORD(SendMessageW(field, EM_GETSEL, 0, 0)), 3);
+}
+
 TEST(ConverterDialog, DeletingEverythingEmptiesTheUppercaseField) {
   Talvok app;
   app.Type(kLower, L"10.05");
