@@ -160,7 +160,7 @@ bin=$root/build/mingw-x86_64/bin
   Talvok "$(winpath "$bin/Talvok.exe")" "$caption" | tr -d '\r' | tee "$work/launch.txt"
 wine_session_stop
 
-# "result LABEL median_ms=.. min_ms=.. peak_ws_kb=.. ratio_median=.. ratio_min=.."
+# "result LABEL median_ms=.. min_ms=.. peak_ws_kb=.. ratio_median=.. ratio_min=.. ratio_paired=.."
 field() { awk -v l="$1" -v f="$2" '$1 == "result" && $2 == l {
   for (i = 3; i <= NF; i++) { split($i, kv, "="); if (kv[1] == f) print kv[2] } }' "$work/launch.txt"; }
 ratio=$(field Talvok ratio_median)
@@ -174,7 +174,7 @@ Footprint ($(date +%Y-%m-%d), mingw-w64 GCC $(x86_64-w64-mingw32-g++-posix -dump
 - Talvok.exe, 32-bit (shipped): $(kb "${size[i686]}") KB; 64-bit: $(kb "${size[x86_64]}") KB (target: at most $size_target_kb KB, icon included)
 - Imports only system DLLs: ${imports[i686]}$([[ ${imports[i686],,} == "${imports[x86_64],,}" ]] || printf ' (32-bit); %s (64-bit)' "${imports[x86_64]}")
 - Minimal dialog program built the same way: $(kb "$minimal_size") KB
-- Start to dialog shown and idle under wine64, median of $runs (min): Talvok $(field Talvok median_ms) ms ($(field Talvok min_ms) ms), minimal dialog $(field minimal median_ms) ms ($(field minimal min_ms) ms); ratio $ratio, $ratio_verdict the ${ratio_target}x target
+- Start to dialog shown and idle under wine64, median of $runs (min): Talvok $(field Talvok median_ms) ms ($(field Talvok min_ms) ms), minimal dialog $(field minimal median_ms) ms ($(field minimal min_ms) ms); ratio of medians $ratio (of minima $(field Talvok ratio_min), median of paired runs $(field Talvok ratio_paired)), $ratio_verdict the ${ratio_target}x target
 - Peak working set at that point (Wine process, median): Talvok $ws_talvok KB, minimal dialog $ws_minimal KB (+$((ws_talvok - ws_minimal)) KB)
 EOF
 [[ $size_ok == yes ]] || echo "size or import target missed: see above"

@@ -16,8 +16,12 @@
 //
 // Output is plain ASCII (Wine hands a pipe the ANSI code page): one line per
 // run, then per program a summary and a "result" line for scripts; times are
-// compared with the first program's. Exits non-zero when a run fails.
+// compared with the first program's, as a ratio of medians, of minima, and as
+// the median of the ratios within each round (a round's runs follow each
+// other, so a busy machine skews that one least). Exits non-zero when a run
+// fails.
 #include <windows.h>
+// After windows.h, whose types it uses.
 #include <psapi.h>
 
 #include <algorithm>
@@ -149,7 +153,8 @@ int wmain(int argc, wchar_t** argv) {
   }
   const int runs = static_cast<int>(std::wcstol(argv[1], nullptr, 10));
   std::vector<Program> programs;
-  for (int i = 2; i + 2 < argc; i += 3) programs.push_back({Ascii(argv[i]), argv[i + 1], argv[i + 2], {}, {}, {}});
+  for (int i = 2; i + 2 < argc; i += 3)
+    programs.push_back({Ascii(argv[i]), argv[i + 1], argv[i + 2], {}, {}, {}});
   const std::size_t count = programs.size();
 
   Sample sample;
@@ -171,19 +176,21 @@ int wmain(int argc, wchar_t** argv) {
   }
 
   std::printf("\n%d runs each, times from CreateProcessW to the dialog shown and idle\n", runs);
-  const double base_median = Median(programs[0].idle_ms);
-  const double base_min = Min(programs[0].idle_ms);
+  const Program& base = programs[0];
   for (const Program& program : programs) {
     const double median = Median(program.idle_ms);
     const double min = Min(program.idle_ms);
-    std::printf("%-10s idle: median %7.1f ms, min %7.1f ms (shown: median %7.1f ms)  "
-                "peak working set: median %7.0f KB\n",
-                program.label.c_str(), median, min, Median(program.shown_ms),
-                Median(program.peak_kb));
-    std::printf("result %s median_ms=%.1f min_ms=%.1f peak_ws_kb=%.0f ratio_median=%.2f "
-                "ratio_min=%.2f\n",
-                program.label.c_str(), median, min, Median(program.peak_kb), median / base_median,
-                min / base_min);
+    std::vector<double> paired;
+    for (int run = 0; run < runs; ++run) paired.push_back(program.idle_ms[run] / base.idle_ms[run]);
+    std::printf(
+        "%-10s idle: median %7.1f ms, min %7.1f ms (shown: median %7.1f ms)  "
+        "peak working set: median %7.0f KB\n",
+        program.label.c_str(), median, min, Median(program.shown_ms), Median(program.peak_kb));
+    std::printf(
+        "result %s median_ms=%.1f min_ms=%.1f peak_ws_kb=%.0f ratio_median=%.2f "
+        "ratio_min=%.2f ratio_paired=%.2f\n",
+        program.label.c_str(), median, min, Median(program.peak_kb), median / Median(base.idle_ms),
+        min / Min(base.idle_ms), Median(paired));
   }
   std::fflush(stdout);
   return 0;

@@ -1,8 +1,8 @@
 // A dialog program with nothing but the dialog: no C++ runtime beyond start-up,
 // no common controls, no manifest. launch_measure times Talvok against it.
-#include <windows.h>
-
 #include "minimal_dialog.h"
+
+#include <windows.h>
 
 namespace {
 
