@@ -1,6 +1,8 @@
 #include "core/amount_rules.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace talvok {
 
@@ -8,12 +10,65 @@ namespace {
 
 constexpr bool IsDigit(char16_t c) { return static_cast<char16_t>(c - u'0') <= 9; }
 
+// Four units at once, as one 64-bit word. The order of the lanes does not
+// matter: only whether all of them are digits.
+std::uint64_t LoadFour(const char16_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Non-zero when any of the four 16-bit lanes of `v` is not an ASCII digit.
+// The XOR turns exactly '0'..'9' into 0..9; a lane is then more than 9 when
+// its top bit is set or when adding 0x7FF6 to its other bits reaches the top
+// bit, which never carries into the next lane.
+constexpr std::uint64_t NonDigitLanes(std::uint64_t v) {
+  const std::uint64_t x = v ^ 0x0030003000300030u;
+  return (((x & 0x7FFF7FFF7FFF7FFFu) + 0x7FF67FF67FF67FF6u) | x) & 0x8000800080008000u;
+}
+
+// True when the `n` units at `p` (at most 12) are all digits. Four at a time,
+// the last four overlapping the ones before so there is no tail to finish.
+bool AllDigits(const char16_t* p, std::size_t n) {
+  if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!IsDigit(p[i])) return false;
+    }
+    return true;
+  }
+  std::uint64_t bad = NonDigitLanes(LoadFour(p + n - 4));
+  for (std::size_t i = 0; i + 4 < n; i += 4) bad |= NonDigitLanes(LoadFour(p + i));
+  return bad == 0;
+}
+
 }  // namespace
 
+// The quick yes or no on every conversion's path. An acceptable text has at
+// most two digits after its point, so only the last three units can be the
+// point; then all the others must be digits, a second point included.
+bool IsValidAmountText(std::u16string_view text) noexcept {
+  const std::size_t size = text.size();
+  if (size > kMaxIntegerDigits + 1 + kMaxFractionDigits) return false;
+  const char16_t* const s = text.data();
+  if (size == 0) return true;
+  std::size_t point = size;
+  if (s[size - 1] == u'.') {
+    point = size - 1;
+  } else if (size >= 2 && s[size - 2] == u'.') {
+    point = size - 2;
+  } else if (size >= 3 && s[size - 3] == u'.') {
+    point = size - 3;
+  }
+  if (point > kMaxIntegerDigits) return false;
+  return AllDigits(s, point) && (point + 1 >= size || IsDigit(s[point + 1])) &&
+         (point + 2 >= size || IsDigit(s[point + 2]));
+}
+
 // Two tight runs (integer digits, then fraction digits) instead of one loop
-// with a state flag: this is on the path of every conversion, and the first
-// unit that ends a run is exactly the first offending unit.
+// with a state flag: the first unit that ends a run is exactly the first
+// offending unit. Acceptable text, the usual case, takes the quicker test.
 AmountCheck CheckAmountText(std::u16string_view text) noexcept {
+  if (IsValidAmountText(text)) return {};
   const std::size_t size = text.size();
   // Each run reads at most one digit past its limit.
   std::size_t end = std::min(size, kMaxIntegerDigits + 1);
@@ -30,13 +85,6 @@ AmountCheck CheckAmountText(std::u16string_view text) noexcept {
   }
   if (i == size) return {};
   return {text[i] == u'.' ? AmountFault::kSecondPoint : AmountFault::kBadCharacter, i};
-}
-
-bool IsValidAmountText(std::u16string_view text) noexcept {
-  // Anything longer than 12 digits, a point and 2 digits cannot pass; the
-  // length test keeps the scan short for huge pasted texts.
-  if (text.size() > kMaxIntegerDigits + 1 + kMaxFractionDigits) return false;
-  return CheckAmountText(text).fault == AmountFault::kNone;
 }
 
 const char* DescribeAmountFault(AmountFault fault) noexcept {
@@ -59,9 +107,7 @@ void CleanPastedAmountInPlace(std::u16string& text) noexcept {
   // Commas and spaces go before the trailing line breaks are cut, so "12\r\n "
   // loses its line break too.
   text.erase(std::remove_if(text.begin(), text.end(),
-                            [](char16_t c) {
-                              return c == u',' || c == u'\uFF0C' || c == u' ';
-                            }),
+                            [](char16_t c) { return c == u',' || c == u'\uFF0C' || c == u' '; }),
              text.end());
   std::replace(text.begin(), text.end(), u'\uFF0E', u'.');
   std::size_t end = text.size();

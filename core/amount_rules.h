@@ -15,8 +15,8 @@ namespace talvok {
 inline constexpr std::size_t kMaxIntegerDigits = 12;
 inline constexpr std::size_t kMaxFractionDigits = 2;
 
-// True when `text` is an acceptable amount text. Scans once and stops at the
-// first offending unit; never allocates.
+// True when `text` is an acceptable amount text. Looks at no more than the
+// first 15 units (longer text is refused by its length); never allocates.
 bool IsValidAmountText(std::u16string_view text) noexcept;
 
 // Why a text is not acceptable, for callers that explain a refusal.
