@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
+#include <string>
 
 #include "tests/ui/driver.h"
 
@@ -35,27 +37,69 @@ std::map<std::wstring, FileState> FolderState(const std::wstring& folder) {
   return files;
 }
 
-// Signals when anything below a registry key changes.
-class RegistryWatch {
- public:
-  RegistryWatch(HKEY root, const wchar_t* path) : event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
-    if (RegOpenKeyExW(root, path, 0, KEY_NOTIFY, &key_) != ERROR_SUCCESS) key_ = nullptr;
-    if (key_) {
-      RegNotifyChangeKeyValue(key_, TRUE, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET,
-                              event_, TRUE);
+// Every key and value below a registry key, as "path|name|type|data" lines.
+// Wine's own bookkeeping (HKCU\Software\Wine, which Wine's user32 writes on
+// the first mouse input of a session) is not the program's and is left out.
+void DumpKey(HKEY key, const std::wstring& path, std::set<std::wstring>& out) {
+  if (path == L"HKCU\\Software\\Wine") return;
+  out.insert(path);
+  for (DWORD i = 0;; ++i) {
+    wchar_t name[16384];
+    DWORD name_length = 16384, type = 0, size = 0;
+    if (RegEnumValueW(key, i, name, &name_length, nullptr, &type, nullptr, &size) !=
+        ERROR_SUCCESS) {
+      break;
+    }
+    std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
+    DWORD data_size = size;
+    name_length = 16384;
+    RegEnumValueW(key, i, name, &name_length, nullptr, &type,
+                  reinterpret_cast<BYTE*>(data.data()), &data_size);
+    out.insert(path + L"|" + name + L"|" + std::to_wstring(type) + L"|" + data);
+  }
+  for (DWORD i = 0;; ++i) {
+    wchar_t name[256];
+    DWORD name_length = 256;
+    if (RegEnumKeyExW(key, i, name, &name_length, nullptr, nullptr, nullptr, nullptr) !=
+        ERROR_SUCCESS) {
+      break;
+    }
+    HKEY child;
+    if (RegOpenKeyExW(key, name, 0, KEY_READ, &child) == ERROR_SUCCESS) {
+      DumpKey(child, path + L"\\" + name, out);
+      RegCloseKey(child);
     }
   }
-  ~RegistryWatch() {
-    if (key_) RegCloseKey(key_);
-    CloseHandle(event_);
-  }
-  bool watching() const { return key_ != nullptr; }
-  bool changed() const { return WaitForSingleObject(event_, 0) == WAIT_OBJECT_0; }
+}
 
- private:
-  HANDLE event_;
-  HKEY key_ = nullptr;
-};
+std::set<std::wstring> RegistryState() {
+  std::set<std::wstring> state;
+  const struct {
+    HKEY root;
+    const wchar_t* name;
+  } roots[] = {{HKEY_CURRENT_USER, L"HKCU"}, {HKEY_LOCAL_MACHINE, L"HKLM"}};
+  for (const auto& root : roots) {
+    HKEY software;
+    if (RegOpenKeyExW(root.root, L"Software", 0, KEY_READ, &software) == ERROR_SUCCESS) {
+      DumpKey(software, std::wstring(root.name) + L"\\Software", state);
+      RegCloseKey(software);
+    }
+  }
+  return state;
+}
+
+// Lines in one state and not the other, for the failure message.
+std::string Difference(const std::set<std::wstring>& before, const std::set<std::wstring>& after) {
+  std::string out;
+  auto add = [&out](const char* sign, const std::wstring& line) {
+    out += sign;
+    for (wchar_t c : line) out += c < 128 ? static_cast<char>(c) : '?';
+    out += "\n";
+  };
+  for (const auto& line : before) if (!after.count(line)) add("- ", line);
+  for (const auto& line : after) if (!before.count(line)) add("+ ", line);
+  return out;
+}
 
 void UseEverything(Talvok& app) {
   app.Type(kLower, L"1234.5");
@@ -81,17 +125,16 @@ void UseEverything(Talvok& app) {
 
 TEST(Traces, AFullRunWritesNothing) {
   const auto folder_before = FolderState(ProgramFolder());
-  RegistryWatch user(HKEY_CURRENT_USER, L"Software");
-  RegistryWatch machine(HKEY_LOCAL_MACHINE, L"Software");
-  ASSERT_TRUE(user.watching() && machine.watching());
+  const auto registry_before = RegistryState();
+  ASSERT_GT(registry_before.size(), 100u) << "the registry could not be read";
   {
     Talvok app;
     UseEverything(app);
     app.Key(VK_ESCAPE);
     EXPECT_TRUE(app.WaitExit());
   }
-  EXPECT_FALSE(user.changed()) << "something under HKEY_CURRENT_USER\\Software changed";
-  EXPECT_FALSE(machine.changed()) << "something under HKEY_LOCAL_MACHINE\\Software changed";
+  const auto registry_after = RegistryState();
+  EXPECT_TRUE(registry_after == registry_before) << Difference(registry_before, registry_after);
   HKEY key;
   EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\应用程序向导生成的本地应用程序", 0,
                           KEY_READ, &key),
