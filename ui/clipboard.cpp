@@ -14,23 +14,18 @@ constexpr SIZE_T kMaxTextBytes = 1073741823;
 // The clipboard takes only moveable memory.
 constexpr UINT kBlockFlags = GMEM_MOVEABLE | GMEM_DDESHARE;
 
-HGLOBAL MakeBlock(const void* data, SIZE_T size, SIZE_T block_size) {
-  HGLOBAL block = GlobalAlloc(kBlockFlags, block_size);
+HGLOBAL MakeUnicodeBlock(const std::wstring& text) {
+  const SIZE_T size = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL block = GlobalAlloc(kBlockFlags, size);
   if (!block) return nullptr;
   void* target = GlobalLock(block);
   if (!target) {
     GlobalFree(block);
     return nullptr;
   }
-  std::memset(target, 0, block_size);
-  std::memcpy(target, data, size);
+  std::memcpy(target, text.c_str(), size);
   GlobalUnlock(block);
   return block;
-}
-
-HGLOBAL MakeUnicodeBlock(const std::wstring& text) {
-  const SIZE_T size = (text.size() + 1) * sizeof(wchar_t);
-  return MakeBlock(text.c_str(), size, size);
 }
 
 HGLOBAL MakeAnsiBlock(const std::wstring& text) {
@@ -38,15 +33,21 @@ HGLOBAL MakeAnsiBlock(const std::wstring& text) {
   const int needed =
       WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), length, nullptr, 0, nullptr, nullptr);
   if (needed <= 0) return nullptr;
-  std::string bytes(static_cast<std::size_t>(needed), '\0');
-  if (WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), length, bytes.data(), needed, nullptr,
-                          nullptr) != needed) {
+  // Two bytes a character is enough for the double-byte code pages; a code
+  // page like UTF-8 needs more, so the block grows to what the text needs.
+  const SIZE_T block_size = std::max<SIZE_T>(2 * text.size() + 2, static_cast<SIZE_T>(needed));
+  HGLOBAL block = GlobalAlloc(kBlockFlags | GMEM_ZEROINIT, block_size);
+  if (!block) return nullptr;
+  auto* bytes = static_cast<char*>(GlobalLock(block));
+  const bool converted =
+      bytes && WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), length, bytes, needed,
+                                   nullptr, nullptr) == needed;
+  if (bytes) GlobalUnlock(block);
+  if (!converted) {
+    GlobalFree(block);
     return nullptr;
   }
-  // Two bytes a character is enough for the double-byte code pages; a code
-  // page like UTF-8 needs more, so the block grows to what was produced.
-  const SIZE_T block_size = std::max<SIZE_T>(2 * text.size() + 2, bytes.size());
-  return MakeBlock(bytes.data(), bytes.size(), block_size);
+  return block;
 }
 
 bool ReadUnicode(HANDLE handle, std::wstring& text) {
