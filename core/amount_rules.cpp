@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/amount_scan.h"
+
 namespace talvok {
 
 namespace {
@@ -51,14 +53,7 @@ bool IsValidAmountText(std::u16string_view text) noexcept {
   if (size > kMaxIntegerDigits + 1 + kMaxFractionDigits) return false;
   const char16_t* const s = text.data();
   if (size == 0) return true;
-  std::size_t point = size;
-  if (s[size - 1] == u'.') {
-    point = size - 1;
-  } else if (size >= 2 && s[size - 2] == u'.') {
-    point = size - 2;
-  } else if (size >= 3 && s[size - 3] == u'.') {
-    point = size - 3;
-  }
+  const std::size_t point = detail::FindPointNearEnd(s, size);
   if (point > kMaxIntegerDigits) return false;
   return AllDigits(s, point) && (point + 1 >= size || IsDigit(s[point + 1])) &&
          (point + 2 >= size || IsDigit(s[point + 2]));

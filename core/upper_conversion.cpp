@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/amount_rules.h"
+#include "core/amount_scan.h"
 
 namespace talvok {
 
@@ -136,17 +137,8 @@ std::size_t ConvertAmountToUpper(std::u16string_view text,
   if (size == 0 || size > kMaxIntegerDigits + 1 + kMaxFractionDigits) return 0;
   const char16_t* const s = text.data();
 
-  // At most two digits follow the point, so it is one of the last three
-  // units. A point further left, or a second one, is then a non-digit among
-  // the integer digits and refused there.
-  std::size_t point = size;
-  if (s[size - 1] == u'.') {
-    point = size - 1;
-  } else if (size >= 2 && s[size - 2] == u'.') {
-    point = size - 2;
-  } else if (size >= 3 && s[size - 3] == u'.') {
-    point = size - 3;
-  }
+  // A point anywhere else is refused among the integer digits below.
+  const std::size_t point = detail::FindPointNearEnd(s, size);
   if (point > kMaxIntegerDigits) return 0;
   const unsigned jiao = point + 1 < size ? DigitValue(s[point + 1]) : 0;
   const unsigned fen = point + 2 < size ? DigitValue(s[point + 2]) : 0;
