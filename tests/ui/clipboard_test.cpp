@@ -12,11 +12,6 @@
 namespace talvok::uitest {
 namespace {
 
-constexpr int kLower = 1000;
-constexpr int kUpper = 1001;
-constexpr int kCopy = 1002;
-constexpr int kPasteCopy = 1003;
-
 const wchar_t kFormatMessage[] =
     L"抱歉，您所复制的字符串格式有误。\n本程序仅能处理12位整数，以及两位小数。";
 

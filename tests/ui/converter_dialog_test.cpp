@@ -7,12 +7,6 @@
 namespace talvok::uitest {
 namespace {
 
-constexpr int kLower = 1000;
-constexpr int kUpper = 1001;
-constexpr int kCopy = 1002;
-constexpr int kPasteCopy = 1003;
-constexpr int kAbout = 1005;
-
 std::string Utf8(const std::wstring& text) {
   const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
                                     nullptr, 0, nullptr, nullptr);

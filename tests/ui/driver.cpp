@@ -96,7 +96,7 @@ Talvok::Talvok() {
         const auto found = FindDialogs(process_.dwProcessId, kCaption, nullptr);
         if (found.empty()) return false;
         dialog_ = found.front();
-        return GetDlgItem(dialog_, 1000) && GetDlgItem(dialog_, 1003) != nullptr;
+        return GetDlgItem(dialog_, kLower) && GetDlgItem(dialog_, kPasteCopy) != nullptr;
       },
       15s);
   if (!shown) ADD_FAILURE() << "the converter dialog did not show";

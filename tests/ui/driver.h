@@ -10,9 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "res/resource.h"
+
 namespace talvok::uitest {
 
 using namespace std::chrono_literals;
+
+// The program's controls, by the identifiers its resources give them.
+inline constexpr int kLower = IDC_LOWER_EDIT;
+inline constexpr int kUpper = IDC_UPPER_EDIT;
+inline constexpr int kCopy = IDC_COPY_BUTTON;
+inline constexpr int kPasteCopy = IDC_PASTE_COPY_BUTTON;
+inline constexpr int kAbout = IDC_ABOUT_BUTTON;
 
 // Polls `done` until it holds or `timeout` passes; true when it held.
 bool WaitFor(const std::function<bool()>& done,

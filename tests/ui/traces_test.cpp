@@ -11,11 +11,6 @@
 namespace talvok::uitest {
 namespace {
 
-constexpr int kLower = 1000;
-constexpr int kCopy = 1002;
-constexpr int kPasteCopy = 1003;
-constexpr int kAbout = 1005;
-
 struct FileState {
   ULONGLONG size;
   FILETIME written;
@@ -116,7 +111,7 @@ void UseEverything(Talvok& app) {
   app.Dismiss(app.WaitMessageBox());
   app.Key(VK_F1);
   app.Dismiss(app.WaitMessageBox());
-  PostMessageW(app.dialog(), WM_SYSCOMMAND, 0x0010, 0);
+  PostMessageW(app.dialog(), WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
   WaitFor([&] { return !app.OtherDialogs().empty(); });
   app.Key(VK_ESCAPE);
   WaitFor([&] { return app.OtherDialogs().empty(); });
@@ -148,7 +143,7 @@ TEST(Screenshots, BothDialogs) {
   app.Type(kLower, L"1234.56");
   Sleep(500);  // let it paint
   SaveScreenshot(L"converter-dialog");
-  PostMessageW(app.dialog(), WM_SYSCOMMAND, 0x0010, 0);
+  PostMessageW(app.dialog(), WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
   ASSERT_TRUE(WaitFor([&] { return !app.OtherDialogs().empty(); }));
   Sleep(300);  // let it paint
   SaveScreenshot(L"about-dialog");

@@ -9,12 +9,6 @@
 namespace talvok::uitest {
 namespace {
 
-constexpr int kLower = 1000;
-constexpr int kUpper = 1001;
-constexpr int kCopy = 1002;
-constexpr int kPasteCopy = 1003;
-constexpr int kAbout = 1005;
-constexpr WPARAM kAboutCommand = 0x0010;
 const wchar_t kAboutCaption[] = L"关于 塔沃克";
 
 RECT WorkArea() {
@@ -99,7 +93,7 @@ TEST(WindowChrome, SystemMenuAboutOpensTheAboutDialogCentredAndModal) {
   EXPECT_FALSE(IsWindowEnabled(app.dialog())) << "the converter dialog must wait";
   EXPECT_EQ(WindowText(GetDlgItem(about, IDOK)), L"确定");
   // Tab alternates between OK and the link.
-  HWND link = GetDlgItem(about, 1004);
+  HWND link = GetDlgItem(about, IDC_HOME_LINK);
   ASSERT_TRUE(link);
   EXPECT_EQ(ClassName(link), L"SysLink");
   app.Key(VK_TAB);
@@ -115,7 +109,7 @@ TEST(WindowChrome, SystemMenuAboutOpensTheAboutDialogCentredAndModal) {
 
 TEST(WindowChrome, AboutDialogClosesWithOk) {
   Talvok app;
-  PostMessageW(app.dialog(), WM_SYSCOMMAND, kAboutCommand, 0);
+  PostMessageW(app.dialog(), WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
   HWND about = WaitAboutDialog(app);
   ASSERT_TRUE(about);
   app.Key(VK_RETURN);
@@ -132,7 +126,7 @@ TEST(WindowChrome, F1ExplainsThatHelpCannotStart) {
   app.Dismiss(box);
 
   // The same in the About dialog.
-  PostMessageW(app.dialog(), WM_SYSCOMMAND, kAboutCommand, 0);
+  PostMessageW(app.dialog(), WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
   HWND about = WaitAboutDialog(app);
   ASSERT_TRUE(about);
   ASSERT_TRUE(WaitFor([&] { return app.Focus() == GetDlgItem(about, IDOK); }));
