@@ -51,11 +51,24 @@ constexpr int kExitTrouble = 2;
 // blocks, so a big input costs few system calls.
 class Output {
  public:
-  // Writes `text` as UTF-8 followed by LF. Its length is bounded by
-  // talvok::kMaxUpperLength, so one line always fits after a flush.
-  void WriteLine(std::u16string_view text) {
-    if (kSize - used_ < talvok::cli::kMaxUtf8PerUnit * text.size() + 1) Flush();
-    used_ += talvok::cli::EncodeUtf8(text, buffer_ + used_);
+  // Writes the first `length` units of `words` as UTF-8 followed by LF. The
+  // whole array, not just the words, is handed over because the encoder
+  // reads whole blocks of units.
+  void WriteLine(const char16_t (&words)[talvok::kMaxUpperLength], std::size_t length) {
+    static_assert(talvok::kMaxUpperLength % talvok::cli::kThreeByteBlock == 0,
+                  "the encoder's blocks stay inside the array");
+    using talvok::cli::kMaxUtf8PerUnit;
+    if (kSize - used_ < kMaxUtf8PerUnit * length + talvok::cli::kThreeByteSlack + 1) Flush();
+    const std::u16string_view text(words, length);
+    char* const line = buffer_ + used_;
+    // The words are all Chinese characters, which the quick encoder takes.
+    used_ += talvok::cli::EncodeThreeByteUtf8(text, line) ? kMaxUtf8PerUnit * length
+                                                          : talvok::cli::EncodeUtf8(text, line);
+    buffer_[used_++] = '\n';
+  }
+
+  void WriteEmptyLine() {
+    if (used_ == kSize) Flush();
     buffer_[used_++] = '\n';
   }
 
@@ -92,6 +105,23 @@ class Converter {
  public:
   Converter(bool clean, Output& output) : clean_(clean), output_(output) {}
 
+  // Converts a line of standard input: like ConvertUtf8, but the bytes are
+  // followed by LineSplitter::kLinePadding readable bytes.
+  void ConvertLine(std::string_view bytes, Position where) {
+    // Nearly every line is a short ASCII amount: widened a block at a time
+    // into a fixed buffer it skips the strict decoder and the string. Longer
+    // lines cannot be valid without clean-up, and with it any line may be,
+    // so both take the general path, which also finds invalid UTF-8 anywhere
+    // in the line.
+    static_assert(kMaxAmountLength <= talvok::cli::kAsciiBlock, "a valid amount fits a block");
+    if (!clean_ && bytes.size() <= kMaxAmountLength &&
+        talvok::cli::WidenShortAscii(bytes.data(), bytes.size(), short_text_)) {
+      ConvertChecked(std::u16string_view(short_text_, bytes.size()), where);
+      return;
+    }
+    ConvertUtf8(bytes, where);
+  }
+
   // Converts UTF-8 bytes; input that is not valid UTF-8 is an invalid amount.
   void ConvertUtf8(std::string_view bytes, Position where) {
     std::size_t bad_offset = 0;
@@ -115,7 +145,19 @@ class Converter {
  private:
   void ConvertText(Position where) {
     if (clean_) talvok::CleanPastedAmountInPlace(text_);
-    const AmountCheck check = talvok::CheckAmountText(text_);
+    ConvertChecked(text_, where);
+  }
+
+  void ConvertChecked(std::u16string_view text, Position where) {
+    // The conversion gives no words for any text the check refuses, so words
+    // mean a valid amount and the check runs only without them: to tell an
+    // invalid amount from a valid one with no words (the empty text).
+    const std::size_t length = talvok::ConvertAmountToUpper(text, upper_);
+    if (length != 0) {
+      output_.WriteLine(upper_, length);
+      return;
+    }
+    const AmountCheck check = talvok::CheckAmountText(text);
     if (check.fault != AmountFault::kNone) {
       std::fprintf(stderr, "talvok-cli: %s %llu, character %llu%s: %s\n", where.kind, where.number,
                    static_cast<unsigned long long>(check.offset) + 1,
@@ -123,35 +165,44 @@ class Converter {
       Refuse();
       return;
     }
-    const std::size_t length = talvok::ConvertAmountToUpper(text_, upper_);
-    output_.WriteLine(std::u16string_view(upper_, length));
+    output_.WriteEmptyLine();
   }
 
   void Refuse() {
     all_valid_ = false;
-    output_.WriteLine(std::u16string_view());
+    output_.WriteEmptyLine();
   }
+
+  // The longest acceptable amount: 12 digits, the point and 2 digits.
+  static constexpr std::size_t kMaxAmountLength =
+      talvok::kMaxIntegerDigits + 1 + talvok::kMaxFractionDigits;
 
   const bool clean_;
   Output& output_;
+  char16_t short_text_[talvok::cli::kAsciiBlock];
   std::u16string text_;
-  char16_t upper_[talvok::kMaxUpperLength];
+  // Read by whole blocks when encoded, so its units past the words must
+  // never be indeterminate.
+  char16_t upper_[talvok::kMaxUpperLength] = {};
   bool all_valid_ = true;
 };
 
 // Reads standard input to its end, converting line by line. On a read error
 // says so on standard error and returns false; the lines before it are kept.
 bool ConvertStandardInput(Converter& converter) {
-  static char chunk[1 << 18];
-  talvok::cli::LineSplitter splitter;
+  using talvok::cli::LineSplitter;
+  constexpr std::size_t kChunkSize = 1 << 18;
+  // Padded, so that the lines come with the padding ConvertLine reads.
+  static char chunk[kChunkSize + LineSplitter::kLinePadding];
+  LineSplitter splitter;
   unsigned long long line = 0;
   const auto on_line = [&](std::string_view text) {
-    converter.ConvertUtf8(text, Position{"line", ++line});
+    converter.ConvertLine(text, Position{"line", ++line});
   };
   for (;;) {
-    const std::size_t got = std::fread(chunk, 1, sizeof chunk, stdin);
+    const std::size_t got = std::fread(chunk, 1, kChunkSize, stdin);
     if (got > 0) splitter.Feed(std::string_view(chunk, got), on_line);
-    if (got < sizeof chunk) break;
+    if (got < kChunkSize) break;
   }
   splitter.Finish(on_line);
   if (std::ferror(stdin) == 0) return true;

@@ -176,6 +176,25 @@ TEST_F(CliTest, InvalidAmountsGiveAnEmptyLineAndAMessage) {
   }
 }
 
+// Short ASCII lines take a quicker path than the rest: lines on both sides
+// of the longest amount, a non-ASCII line among them, and uppercase texts
+// short and long.
+TEST_F(CliTest, LinesOfEveryKindSideBySide) {
+  const Result r = Run({},
+                       "123456789012.34\n1234567890123.4\n1.5\n壹\n12345678901234567\n"
+                       "999999999999.99\n0000000000000\n.\n100000000001\n");
+  EXPECT_EQ(Lines(r.out),
+            (LineList{"壹仟贰佰叁拾肆亿伍仟陆佰柒拾捌万玖仟零壹拾贰元叁角肆分", "", "壹元伍角整",
+                      "", "", "玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分", "",
+                      "零元整", "壹仟亿零壹元整"}));
+  EXPECT_EQ(r.err,
+            "talvok-cli: line 2, character 13: more than 12 digits before the point\n"
+            "talvok-cli: line 4, character 1: a character other than a digit or a point\n"
+            "talvok-cli: line 5, character 13: more than 12 digits before the point\n"
+            "talvok-cli: line 7, character 13: more than 12 digits before the point\n");
+  EXPECT_EQ(r.exit_code, 1);
+}
+
 TEST_F(CliTest, InputThatIsNotUtf8IsRefusedLineByLine) {
   const Result r = Run({}, "1\n\xC0\xB1\n2\xED\xA0\x80\n\xE5\xA3\n3\n");
   EXPECT_EQ(Lines(r.out), (LineList{"壹元整", "", "", "", "叁元整"}));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,39 @@ TEST(LineSplitter, StartsAfreshAfterFinish) {
 TEST(LineSplitter, LineLongerThanManyChunks) {
   const std::string line(100000, '7');
   EXPECT_EQ(Split(line + "\r\nx", 1000, 4096), (std::vector<std::string>{line, "x"}));
+}
+
+// Lines gathered across chunks come with padding of their own; a line inside
+// a chunk has what follows it in the chunk. Reading the padding of every line
+// is what the sanitizer build checks: lines of many lengths, so that some
+// fill the gathering buffer's allocation exactly, and the last line without
+// its LF.
+TEST(LineSplitter, EveryLineIsFollowedByThePadding) {
+  volatile char sink = 0;
+  for (std::size_t length = 0; length <= 130; ++length) {
+    const std::string line(length, '7');
+    const std::string input = line + "\r\n" + line + "\n" + line;
+    const std::string padded = input + std::string(LineSplitter::kLinePadding, '\0');
+    for (const std::size_t chunk_size : {std::size_t{1}, std::size_t{5}, input.size()}) {
+      std::vector<std::string> lines;
+      const auto on_line = [&](std::string_view got) {
+        lines.emplace_back(got);
+        for (std::size_t i = 0; i < LineSplitter::kLinePadding; ++i) {
+          sink = got.data()[got.size() + i];
+        }
+      };
+      LineSplitter splitter;
+      for (std::size_t at = 0; at < input.size(); at += chunk_size) {
+        splitter.Feed(std::string_view(padded.data() + at, std::min(chunk_size, input.size() - at)),
+                      on_line);
+      }
+      splitter.Finish(on_line);
+      const std::vector<std::string> expected = length == 0
+                                                    ? std::vector<std::string>{"", ""}
+                                                    : std::vector<std::string>{line, line, line};
+      EXPECT_EQ(lines, expected) << "length " << length << ", chunks of " << chunk_size;
+    }
+  }
 }
 
 struct DecodeCase {
@@ -235,6 +270,72 @@ TEST(EncodeUtf8, AppendKeepsWhatIsThere) {
   AppendUtf8(u"壹元整", out);
   AppendUtf8(u"", out);
   EXPECT_EQ(out, "x壹元整");
+}
+
+// The block widening agrees with the strict decoder on every length up to a
+// block, and judges only the line's own bytes: a non-ASCII byte right after
+// the line (the next line, in a chunk) must not send it to the decoder.
+TEST(WidenShortAscii, SameUnitsAsTheDecoderForTheLineOnly) {
+  const std::string ascii = "0123456789.,\r\t x";
+  for (std::size_t size = 0; size <= kAsciiBlock; ++size) {
+    const std::string line = ascii.substr(0, size);
+    // The bytes after the line are all non-ASCII.
+    std::string block = line + std::string(kAsciiBlock, '\xE5');
+    char16_t out[kAsciiBlock];
+    ASSERT_TRUE(WidenShortAscii(block.data(), size, out)) << "size " << size;
+    std::u16string decoded;
+    ASSERT_TRUE(DecodeUtf8(line, decoded));
+    EXPECT_EQ(std::u16string(out, size), decoded) << "size " << size;
+
+    // One non-ASCII byte anywhere in the line refuses it.
+    for (std::size_t at = 0; at < size; ++at) {
+      for (const char high : {'\x80', '\xC2', '\xFF'}) {
+        std::string bad = line + std::string(kAsciiBlock, '1');
+        bad[at] = high;
+        EXPECT_FALSE(WidenShortAscii(bad.data(), size, out))
+            << "size " << size << ", byte " << at << ": " << Escaped(bad.substr(0, size));
+      }
+    }
+  }
+}
+
+// Texts of three-byte characters, of every length across the block
+// boundaries, read from a buffer of whole blocks as talvok-cli's output is.
+TEST(EncodeThreeByteUtf8, SameBytesAsEncodeUtf8) {
+  constexpr std::size_t kBuffer = 3 * kThreeByteBlock;
+  // The words of the uppercase, and the ends of the three-byte range.
+  const std::u16string chars = u"零壹贰叁肆伍陆柒捌玖拾佰仟元角分整万亿\u0800\uD7FF\uE000\uFFFF";
+  for (std::size_t size = 0; size <= kBuffer; ++size) {
+    char16_t units[kBuffer];
+    for (std::size_t i = 0; i < kBuffer; ++i) units[i] = chars[(i * 7 + size) % chars.size()];
+    const std::u16string_view text(units, size);
+    std::string out(kMaxUtf8PerUnit * size + kThreeByteSlack, '#');
+    ASSERT_TRUE(EncodeThreeByteUtf8(text, out.data())) << "size " << size;
+    EXPECT_EQ(out.substr(0, kMaxUtf8PerUnit * size), Encode(text)) << "size " << size;
+  }
+}
+
+// Any unit that is not a three-byte character, wherever it is in the text,
+// leaves the text to EncodeUtf8; one past the end of the text counts for
+// nothing.
+TEST(EncodeThreeByteUtf8, RefusesOtherUnitsInTheTextOnly) {
+  constexpr std::size_t kBuffer = 3 * kThreeByteBlock;
+  const char16_t others[] = {
+      u'\0',           u'1', u'\u07FF', char16_t{0xD800}, char16_t{0xDBFF}, char16_t{0xDC00},
+      char16_t{0xDFFF}};
+  for (const std::size_t size : {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 48}) {
+    for (std::size_t at = 0; at < kBuffer; ++at) {
+      for (const char16_t other : others) {
+        char16_t units[kBuffer];
+        std::fill(std::begin(units), std::end(units), u'壹');
+        units[at] = other;
+        std::string out(kMaxUtf8PerUnit * size + kThreeByteSlack, '#');
+        EXPECT_EQ(EncodeThreeByteUtf8(std::u16string_view(units, size), out.data()), at >= size)
+            << "size " << size << ", unit " << std::hex << static_cast<unsigned>(other) << std::dec
+            << " at " << at;
+      }
+    }
+  }
 }
 
 // Every scalar value survives encoding and decoding, and its encoding is the
