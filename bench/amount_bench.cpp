@@ -15,9 +15,10 @@
 
 namespace {
 
-// Enough amounts to defeat branch prediction by memorisation, few enough to
-// stay in the cache: the cost measured is the conversion, not the memory.
-constexpr std::size_t kAmounts = 4096;
+// Enough amounts that the branch predictor cannot learn the sequence (with a
+// few thousand it largely does, and the time halves), few enough to stay
+// near the cache: the cost measured is the conversion, not the memory.
+constexpr std::size_t kAmounts = 1 << 16;
 
 const std::vector<std::u16string>& Amounts() {
   static const std::vector<std::u16string> amounts = [] {
