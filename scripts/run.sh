@@ -28,11 +28,12 @@ fi
 # generated into the prefix's folder, leaving the system's locales alone.
 home=${TALVOK_WINE_HOME:-${XDG_CACHE_HOME:-$HOME/.cache}/talvok-wine}
 export LOCPATH=$home/locale WINEPREFIX=$home/prefix WINEARCH=win64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=" LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+export WINEDLLOVERRIDES="mscoree,mshtml="
 if [[ ! -d $LOCPATH/zh_CN.UTF-8 ]]; then
   mkdir -p "$LOCPATH"
   localedef -i zh_CN -f UTF-8 "$LOCPATH/zh_CN.UTF-8" 2>/dev/null || true
 fi
+export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
   echo "Preparing a Wine prefix in $WINEPREFIX (once, about 20 s)..."
   /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
