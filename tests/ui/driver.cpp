@@ -146,7 +146,9 @@ void Talvok::BringToFront() const {
   // would close or bypass it.
   DWORD pid = 0;
   GetWindowThreadProcessId(GetForegroundWindow(), &pid);
-  if (pid != process_.dwProcessId) SetForegroundWindow(dialog_);
+  if (pid == process_.dwProcessId) return;
+  SetForegroundWindow(dialog_);
+  WaitFor([this] { return GetForegroundWindow() == dialog_; }, 2s);
 }
 
 void Talvok::Key(WORD vk, bool shift, bool ctrl, bool alt) {
@@ -178,7 +180,12 @@ void Talvok::ClickAtPoint(POINT point) {
   input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   input[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   input[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(3, input, sizeof(INPUT));
+  // At a person's pace: a button pressed and released in the same instant
+  // can be released before the caption button starts tracking the press.
+  for (INPUT& i : input) {
+    SendInput(1, &i, sizeof(INPUT));
+    std::this_thread::sleep_for(80ms);
+  }
 }
 
 void Talvok::Type(int id, const std::wstring& text) {
