@@ -151,6 +151,9 @@ void Talvok::BringToFront() const {
   WaitFor([this] { return GetForegroundWindow() == dialog_; }, 2s);
 }
 
+// One burst, so that a chord's releases are queued before whatever the
+// chord opens starts reading keys (a menu would take a late Alt release as a
+// press of its own and close).
 void Talvok::Key(WORD vk, bool shift, bool ctrl, bool alt) {
   BringToFront();
   if (shift) SendKeyInput(VK_SHIFT, false);

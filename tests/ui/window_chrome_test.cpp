@@ -79,11 +79,15 @@ TEST(WindowChrome, EnterInAFieldPressesCopy) {
 
 TEST(WindowChrome, SystemMenuAboutOpensTheAboutDialogCentredAndModal) {
   Talvok app;
-  // Alt+Space opens the system menu; Up from its first entry reaches the
-  // last one, which must be ours.
-  app.Key(VK_SPACE, false, false, /*alt=*/true);
-  ASSERT_TRUE(WaitFor([] { return FindWindowW(L"#32768", nullptr) != nullptr; }))
-      << "the system menu did not open";
+  // The system menu as Alt+Space opens it (the chord itself races with the
+  // menu's start under Wine: a late Alt release closes the menu again). Up
+  // from its first entry reaches the last one, which must be ours.
+  PostMessageW(app.dialog(), WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE);
+  ASSERT_TRUE(WaitFor([] {
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    return menu && IsWindowVisible(menu);
+  })) << "the system menu did not open";
+  Sleep(200);  // the menu takes keys once its tracking loop runs
   app.Key(VK_UP);
   app.Key(VK_RETURN);
   HWND about = WaitAboutDialog(app);
@@ -163,16 +167,17 @@ TEST(WindowChrome, EveryWayOfClosingEndsTheProgram) {
   } ways[] = {
       {"Exit button", [](Talvok& app) { app.Press(IDCANCEL); }},
       {"Esc", [](Talvok& app) { app.Key(VK_ESCAPE); }},
-      {"Alt+F4", [](Talvok& app) { app.Key(VK_F4, false, false, true); }},
       {"close box",
        [](Talvok& app) {
          POINT point;
          ASSERT_TRUE(CloseBoxPoint(app.dialog(), point)) << "no close box found";
          app.ClickAtPoint(point);
        }},
+      {"Alt+F4", [](Talvok& app) { app.Key(VK_F4, false, false, true); }},
       {"system menu Close",
        [](Talvok& app) { PostMessageW(app.dialog(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
   };
+  // Alt+F4 comes late: its key releases may reach the next program started.
   for (const auto& way : ways) {
     Talvok app;
     app.Type(kLower, L"1");
