@@ -16,14 +16,7 @@ const wchar_t kFormatMessage[] =
     L"抱歉，您所复制的字符串格式有误。\n本程序仅能处理12位整数，以及两位小数。";
 
 // What 8-bit readers get: the text in this system's ANSI code page.
-std::string Ansi(const std::wstring& text) {
-  const int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()),
-                                    nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n,
-                      nullptr, nullptr);
-  return out;
-}
+std::string Ansi(const std::wstring& text) { return Narrow(text, CP_ACP); }
 
 class ClipboardTest : public ::testing::Test {
  protected:

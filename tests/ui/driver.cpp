@@ -33,6 +33,14 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
+std::string Narrow(const std::wstring& text, UINT code_page) {
+  const int length = static_cast<int>(text.size());
+  const int n = WideCharToMultiByte(code_page, 0, text.c_str(), length, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(code_page, 0, text.c_str(), length, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
 std::wstring ClassName(HWND window) {
   wchar_t name[256];
   const int n = GetClassNameW(window, name, 256);
@@ -346,11 +354,13 @@ bool PutBitmap() {
 
 bool HasFormat(UINT format) { return IsClipboardFormatAvailable(format) != FALSE; }
 
-std::wstring GetUnicode() {
-  std::wstring text;
+// The clipboard's text in `format`, up to its first zero.
+template <class Text>
+Text ReadText(UINT format) {
+  Text text;
   if (!Open()) return text;
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
+  if (HANDLE data = GetClipboardData(format)) {
+    if (const auto* units = static_cast<const typename Text::value_type*>(GlobalLock(data))) {
       text = units;
       GlobalUnlock(data);
     }
@@ -359,18 +369,9 @@ std::wstring GetUnicode() {
   return text;
 }
 
-std::string GetAnsiBytes() {
-  std::string bytes;
-  if (!Open()) return bytes;
-  if (HANDLE data = GetClipboardData(CF_TEXT)) {
-    if (const auto* p = static_cast<const char*>(GlobalLock(data))) {
-      bytes = p;
-      GlobalUnlock(data);
-    }
-  }
-  CloseClipboard();
-  return bytes;
-}
+std::wstring GetUnicode() { return ReadText<std::wstring>(CF_UNICODETEXT); }
+
+std::string GetAnsiBytes() { return ReadText<std::string>(CF_TEXT); }
 
 SIZE_T AnsiBlockSize() {
   SIZE_T size = 0;

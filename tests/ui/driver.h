@@ -31,6 +31,10 @@ bool WaitFor(const std::function<bool()>& done,
 std::wstring ProgramFolder();
 
 std::wstring WindowText(HWND window);
+
+// `text` in a code page: CP_UTF8 for readable failure messages, CP_ACP for
+// what 8-bit clipboard readers get on this system.
+std::string Narrow(const std::wstring& text, UINT code_page);
 std::wstring ClassName(HWND window);
 
 struct MessageBoxSeen {
