@@ -16,8 +16,8 @@
 #include "core/amount_rules.h"
 #include "core/upper_conversion.h"
 #include "fuzz/fuzz_support.h"
-#include "tests/core/reference_conversion.h"
-#include "tests/core/test_text.h"
+#include "tests/support/reference_conversion.h"
+#include "tests/support/test_text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/core/test_text.h"
+#include "tests/support/test_text.h"
 
 namespace talvok {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/amount_rules.h"
-#include "tests/core/reference_conversion.h"
-#include "tests/core/test_text.h"
+#include "tests/support/reference_conversion.h"
+#include "tests/support/test_text.h"
 
 namespace talvok {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/core/reference_conversion.h"
+#include "tests/support/reference_conversion.h"
 
 namespace talvok::test {
 namespace {
