@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "bench/amount_mix.h"
-#include "cli/line_reader.h"
 #include "core/amount_rules.h"
 #include "core/upper_conversion.h"
 
@@ -87,19 +86,16 @@ void BM_ConvertToString(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertToString);
 
-// talvok-cli's work per input line, without the I/O: UTF-8 in, check,
-// convert, UTF-8 out.
+// talvok-cli's work per plain input line, without the I/O: the bytes
+// scanned where they lie and the words written as UTF-8.
 void BM_CliLine(benchmark::State& state) {
   const auto& lines = Lines();
-  std::u16string text;
-  char16_t upper[talvok::kMaxUpperLength];
-  char out[talvok::cli::kMaxUtf8PerUnit * talvok::kMaxUpperLength + 1];
+  char out[talvok::kMaxUpperUtf8];
   for (auto _ : state) {
     for (const auto& line : lines) {
-      if (!talvok::cli::DecodeUtf8(line, text)) continue;
-      if (talvok::CheckAmountText(text).fault != talvok::AmountFault::kNone) continue;
-      const std::size_t n = talvok::ConvertAmountToUpper(text, upper);
-      benchmark::DoNotOptimize(talvok::cli::EncodeUtf8(std::u16string_view(upper, n), out));
+      const talvok::AmountScan scan = talvok::ScanAmount(line.data(), line.size());
+      if (scan.fault != talvok::AmountFault::kNone) continue;
+      benchmark::DoNotOptimize(talvok::WriteUpperUtf8(scan.amount, out));
       benchmark::ClobberMemory();
     }
   }

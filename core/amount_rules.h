@@ -1,40 +1,28 @@
 // Rules for a lowercase amount text, and the tidying of pasted text.
 //
-// An amount text is UTF-16 as typed or pasted: ASCII digits with at most one
-// full stop, at most 12 digits before the point (leading zeros count) and at
-// most 2 after it. The empty text, a lone point, "12." and ".5" are all
-// acceptable: each is a state the user passes through while typing.
+// The rules themselves are stated once, in ScanAmount (amount_scan.h); the
+// functions here answer from it.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "core/amount_scan.h"
+
 namespace talvok {
 
-inline constexpr std::size_t kMaxIntegerDigits = 12;
-inline constexpr std::size_t kMaxFractionDigits = 2;
-
 // True when `text` is an acceptable amount text. Looks at no more than the
-// first 15 units (longer text is refused by its length); never allocates.
-bool IsValidAmountText(std::u16string_view text) noexcept;
-
-// Why a text is not acceptable, for callers that explain a refusal.
-enum class AmountFault {
-  kNone,               // acceptable
-  kTooManyIntegerDigits,  // a 13th digit before the point
-  kTooManyFractionDigits, // a 3rd digit after the point
-  kSecondPoint,        // a second full stop
-  kBadCharacter,       // anything that is neither a digit nor a full stop
-};
+// first kMaxAmountLength + 1 units; never allocates.
+[[nodiscard]] bool IsValidAmountText(std::u16string_view text) noexcept;
 
 struct AmountCheck {
   AmountFault fault = AmountFault::kNone;
   std::size_t offset = 0;  // UTF-16 index of the offending unit
 };
 
-// The same scan as IsValidAmountText, reporting the first fault and where it is.
-AmountCheck CheckAmountText(std::u16string_view text) noexcept;
+// The first fault of `text` and where it is; kNone for an acceptable text.
+[[nodiscard]] AmountCheck CheckAmountText(std::u16string_view text) noexcept;
 
 // A short English description of `fault`, for diagnostics.
 const char* DescribeAmountFault(AmountFault fault) noexcept;
@@ -48,5 +36,29 @@ std::u16string CleanPastedAmount(std::u16string_view text);
 
 // In-place form of CleanPastedAmount, for callers that reuse one buffer.
 void CleanPastedAmountInPlace(std::u16string& text) noexcept;
+
+// What the clean-up does with one unit, for callers that tidy text as it
+// streams in (talvok-cli on a line of any length).
+enum class PastedUnit {
+  kKeep,       // stays as it is
+  kRemove,     // a separator: removed wherever it stands
+  kPoint,      // a full-width full stop: becomes '.'
+  kLineBreak,  // CR or LF: removed only from the run at the end
+};
+constexpr PastedUnit ClassifyPastedUnit(char16_t unit) noexcept {
+  switch (unit) {
+    case u',':
+    case u'\uFF0C':
+    case u' ':
+      return PastedUnit::kRemove;
+    case u'\uFF0E':
+      return PastedUnit::kPoint;
+    case u'\r':
+    case u'\n':
+      return PastedUnit::kLineBreak;
+    default:
+      return PastedUnit::kKeep;
+  }
+}
 
 }  // namespace talvok

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/amount_scan.h"
+
 namespace talvok {
 
 // The nineteen one-character words every uppercase text is built from, in
@@ -14,8 +16,8 @@ namespace talvok {
 inline constexpr std::size_t kWordCount = 19;
 extern const char16_t WordTable[kWordCount][4];
 
-// Room for the longest uppercase text, in UTF-16 units: three groups of at
-// most nine words, 元 and four fraction words make 32; the rest is headroom.
+// Room for the longest uppercase text, in UTF-16 units, with the slack the
+// conversion writes into past the words.
 inline constexpr std::size_t kMaxUpperLength = 48;
 
 // Converts `text` into its uppercase words, e.g. 1234.56 gives
@@ -26,7 +28,29 @@ std::u16string ConvertAmountToUpper(std::u16string_view text);
 
 // Allocation-free form: writes the words into `out` (room for kMaxUpperLength
 // units, not terminated) and returns their count; 0 means empty or refused.
-std::size_t ConvertAmountToUpper(std::u16string_view text,
-                                 char16_t (&out)[kMaxUpperLength]) noexcept;
+[[nodiscard]] std::size_t ConvertAmountToUpper(std::u16string_view text,
+                                               char16_t (&out)[kMaxUpperLength]) noexcept;
+
+// The words of a parsed amount (from ScanAmount, without a fault), which
+// always has words: UTF-16 units into `out`, room for kMaxUpperLength units.
+// Returns their count. Cannot fail.
+std::size_t WriteUpperUtf16(const ParsedAmount& amount, char16_t* out) noexcept;
+
+// The same words in UTF-8, for talvok-cli. `out` must have room for
+// kMaxUpperUtf8 bytes, of which the bytes past the returned count are
+// scratch.
+inline constexpr std::size_t kMaxUpperUtf8 = 3 * 28 + 16;
+inline std::size_t WriteUpperUtf8(const ParsedAmount& amount, char* out) noexcept;
+
+}  // namespace talvok
+
+#include "core/upper_words.h"
+
+namespace talvok {
+
+// Inline: talvok-cli writes it for every line.
+inline std::size_t WriteUpperUtf8(const ParsedAmount& amount, char* out) noexcept {
+  return upper::WriteUpper(upper::kUtf8Tables, amount, out);
+}
 
 }  // namespace talvok

@@ -1,9 +1,7 @@
-// Fuzzes the byte-level helpers of talvok-cli: the line splitter and the
-// strict UTF-8 <-> UTF-16 conversions.
+// Fuzzes talvok-cli's strict UTF-8 <-> UTF-16 conversions.
 //
-// The same input serves as a byte stream (split whole and in several
-// chunkings, some of them steered by the input itself), as UTF-8 to decode,
-// and as UTF-16 units to encode.
+// The same input serves as UTF-8 to decode, whole and in pieces cut where
+// the input itself says, and as UTF-16 units to encode.
 
 #include <algorithm>
 #include <cstddef>
@@ -14,72 +12,16 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/line_reader.h"
+#include "cli/utf8.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
-
-using Lines = std::vector<std::string>;
 
 [[noreturn]] void FailBytes(const char* what, std::string_view bytes) {
   std::fprintf(stderr, "property failed: %s\n  input bytes:", what);
   for (unsigned char b : bytes) std::fprintf(stderr, " %02X", b);
   std::fputc('\n', stderr);
   std::abort();
-}
-
-// The lines as the splitter defines them, worked out by cutting at every LF.
-Lines ExpectedLines(std::string_view bytes) {
-  Lines lines;
-  std::size_t start = 0;
-  for (std::size_t lf; (lf = bytes.find('\n', start)) != std::string_view::npos; start = lf + 1) {
-    std::string_view line = bytes.substr(start, lf - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(line);
-  }
-  if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
-  return lines;
-}
-
-// Feeds `bytes` in chunks whose lengths come from `next_length`, then
-// finishes. A length of 0 feeds an empty chunk, which must be harmless, and
-// then one byte, so the loop always moves on.
-template <class NextLength>
-Lines SplitInChunks(talvok::cli::LineSplitter& splitter, std::string_view bytes,
-                    NextLength next_length) {
-  Lines lines;
-  auto on_line = [&](std::string_view line) { lines.emplace_back(line); };
-  while (!bytes.empty()) {
-    std::size_t n = std::min(next_length(), bytes.size());
-    if (n == 0) {
-      splitter.Feed(std::string_view(), on_line);
-      n = 1;
-    }
-    splitter.Feed(bytes.substr(0, n), on_line);
-    bytes.remove_prefix(n);
-  }
-  splitter.Finish(on_line);
-  return lines;
-}
-
-void CheckSplitting(std::string_view bytes) {
-  const Lines expected = ExpectedLines(bytes);
-  talvok::cli::LineSplitter splitter;
-  if (SplitInChunks(splitter, bytes, [&] { return bytes.size(); }) != expected)
-    FailBytes("whole-buffer split differs from cutting at LF", bytes);
-  // The same splitter again: Finish must have left it ready for a new stream.
-  for (std::size_t fixed : {1, 2, 3, 7}) {
-    if (SplitInChunks(splitter, bytes, [&] { return fixed; }) != expected)
-      FailBytes("split in fixed chunks differs", bytes);
-  }
-  // Chunk lengths read from the input itself, 0..15, so the fuzzer can place
-  // boundaries right between CR and LF or inside a long line.
-  std::size_t k = 0;
-  const auto steered = [&]() -> std::size_t {
-    return bytes.empty() ? 1 : static_cast<unsigned char>(bytes[k++ % bytes.size()]) % 16;
-  };
-  if (SplitInChunks(splitter, bytes, steered) != expected)
-    FailBytes("split in steered chunks differs", bytes);
 }
 
 // Strict UTF-8, written as a general decoder followed by the checks for
@@ -118,6 +60,21 @@ void CheckDecoding(std::string_view bytes) {
   std::u16string again = u"leftover";
   if (talvok::cli::DecodeUtf8(bytes, again) != accepted)
     FailBytes("DecodeUtf8 without an offset decides differently", bytes);
+  // The decoder in pieces, cut where the input's own bytes say, decides the
+  // same and gives the same units.
+  talvok::cli::Utf8Decoder pieces;
+  std::u16string piece_units;
+  std::size_t at = 0;
+  for (std::size_t k = 0; at < bytes.size(); ++k) {
+    const std::size_t n = 1 + static_cast<unsigned char>(bytes[k % bytes.size()]) % 5;
+    pieces.Feed(bytes.substr(at, n), [&](char16_t unit) { piece_units += unit; });
+    at += n;
+  }
+  pieces.Finish();
+  if (pieces.valid() != accepted) FailBytes("the decoder in pieces decides differently", bytes);
+  if (!accepted && pieces.bad_offset() != expected_bad)
+    FailBytes("the decoder in pieces reports the wrong offset", bytes);
+  if (accepted && piece_units != decoded) FailBytes("the decoder in pieces gives other units", bytes);
   if (!accepted) {
     if (bad != expected_bad) FailBytes("DecodeUtf8 reports the wrong offset", bytes);
     std::u16string prefix;
@@ -162,7 +119,6 @@ void CheckEncoding(const std::u16string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  CheckSplitting(bytes);
   CheckDecoding(bytes);
   CheckEncoding(talvok::fuzz::UnitsFromBytes(data, size));
   return 0;

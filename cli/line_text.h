@@ -1,0 +1,75 @@
+// The text of one line of input, as far as a verdict on it can need it,
+// gathered in constant memory however long the line is.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "cli/utf8.h"
+
+namespace talvok::cli {
+
+// How a line's text is tidied as it streams in.
+enum class LineForm {
+  kAmount,        // taken as it is
+  kPastedAmount,  // tidied as Paste-and-copy tidies a paste (--clean)
+  kUpperAmount,   // spaces at its start and end set aside
+};
+
+// Gathers a line from pieces of UTF-8 (or UTF-16 units) of any size and keeps
+// only its first `keep` units after tidying, with the count of all of them and
+// where its UTF-8 first went wrong: every verdict on an amount or an
+// uppercase text depends on no more than a short prefix, and on whether more
+// follows it. Never allocates.
+class LineText {
+ public:
+  static constexpr std::size_t kMaxKeep = 64;
+
+  // `is_space` tells, for kUpperAmount, which units may stand around the text.
+  LineText(LineForm form, std::size_t keep, bool (*is_space)(char16_t) = nullptr);
+
+  // Starts a new line.
+  void Reset();
+  // The next bytes of the line, split anywhere.
+  void FeedUtf8(std::string_view bytes);
+  // The next units of the line (a Windows argument, which is UTF-16 already).
+  void FeedUtf16(std::u16string_view units);
+  // Ends the line.
+  void Finish() { decoder_.Finish(); }
+
+  // False when the bytes are not valid UTF-8; bad_byte() is then the offset
+  // of the first sequence that is not, and the text is unspecified.
+  bool valid_utf8() const { return decoder_.valid(); }
+  std::size_t bad_byte() const { return decoder_.bad_offset(); }
+
+  // The first min(length(), keep) units of the tidied text.
+  std::u16string_view kept() const { return std::u16string_view(kept_, kept_size_); }
+  // How many units the tidied text has, counted up to one more than `keep`:
+  // more than kept().size() means it goes on past what was kept.
+  std::uint64_t length() const { return length_; }
+  // Units set aside before it (kUpperAmount: the spaces at its start).
+  std::uint64_t skipped() const { return skipped_; }
+
+ private:
+  void Take(char16_t unit);
+  void Commit(char16_t unit);
+  // True once nothing more can change kept() or whether the text is longer.
+  bool full() const { return length_ > keep_; }
+
+  LineForm form_;
+  std::size_t keep_;
+  bool (*is_space_)(char16_t);
+  Utf8Decoder decoder_;
+  char16_t kept_[kMaxKeep];
+  std::size_t kept_size_ = 0;
+  std::uint64_t length_ = 0;
+  std::uint64_t skipped_ = 0;
+  // A run of units that counts only if more text follows it (the line breaks
+  // at the end of a paste, the spaces at the end of an uppercase text): its
+  // length, and as many of its units as could be kept.
+  std::uint64_t pending_ = 0;
+  char16_t pending_units_[kMaxKeep];
+};
+
+}  // namespace talvok::cli

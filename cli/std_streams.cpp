@@ -1,0 +1,241 @@
+#include "cli/std_streams.h"
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace talvok::cli {
+
+namespace {
+
+// The text of the last error, kept in the stream (no allocation).
+class ErrorText {
+ public:
+  const char* get() const { return text_; }
+#ifdef _WIN32
+  void SetFromLastError() {
+    wchar_t wide[200];
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, GetLastError(), 0, wide, 200, nullptr);
+    // The system's text ends in CR LF; the message adds its own line end.
+    DWORD end = n;
+    while (end > 0 && (wide[end - 1] == L'\r' || wide[end - 1] == L'\n' || wide[end - 1] == L' ')) --end;
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(end), text_, sizeof text_ - 1, nullptr, nullptr);
+    text_[bytes > 0 ? bytes : 0] = '\0';
+    if (bytes <= 0) std::strcpy(text_, "unknown error");
+  }
+#else
+  void SetFromErrno(int error) {
+    const char* text = std::strerror(error);
+    std::strncpy(text_, text, sizeof text_ - 1);
+    text_[sizeof text_ - 1] = '\0';
+  }
+#endif
+
+ private:
+  char text_[600] = "";
+};
+
+#ifdef _WIN32
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode;
+  return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode);
+}
+
+class HandleSource : public ByteSource {
+ public:
+  HandleSource() : handle_(GetStdHandle(STD_INPUT_HANDLE)), console_(IsConsole(handle_)) {}
+
+  std::ptrdiff_t Read(char* buffer, std::size_t size) override {
+    return console_ ? ReadConsole(buffer, size) : ReadFromFile(buffer, size);
+  }
+  const char* error() const override { return error_.get(); }
+
+ private:
+  std::ptrdiff_t ReadFromFile(char* buffer, std::size_t size) {
+    DWORD got = 0;
+    const DWORD want = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+    if (ReadFile(handle_, buffer, want, &got, nullptr)) return got;
+    // The writer of a pipe has closed it: that is the end of the input.
+    if (GetLastError() == ERROR_BROKEN_PIPE) return 0;
+    error_.SetFromLastError();
+    return -1;
+  }
+
+  // Typed text arrives as UTF-16 and is handed on as UTF-8. Ctrl+Z at the
+  // start of a line ends the input, as it does for every console program.
+  std::ptrdiff_t ReadConsole(char* buffer, std::size_t size) {
+    if (ended_) return 0;
+    wchar_t wide[4096];
+    // Three bytes of UTF-8 at most for each unit, and one unit may be kept
+    // over from the last read.
+    DWORD want = static_cast<DWORD>(size / 3 < 4096 ? size / 3 : 4096);
+    if (want <= 1) want = 2;
+    DWORD n = 0;
+    if (held_ != 0) wide[n++] = held_;
+    held_ = 0;
+    DWORD got = 0;
+    if (!ReadConsoleW(handle_, wide + n, want - n, &got, nullptr)) {
+      error_.SetFromLastError();
+      return -1;
+    }
+    n += got;
+    if (got == 0) return 0;
+    for (DWORD i = 0; i < n; ++i) {
+      if (wide[i] == 0x1A && (i == 0 ? at_line_start_ : wide[i - 1] == L'\n')) {
+        n = i;
+        ended_ = true;
+        break;
+      }
+    }
+    if (n == 0) return 0;
+    at_line_start_ = wide[n - 1] == L'\n';
+    // A surrogate pair cut by the read waits for its second half.
+    if (!ended_ && wide[n - 1] >= 0xD800 && wide[n - 1] <= 0xDBFF) held_ = wide[--n];
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(n), buffer,
+                                          static_cast<int>(size), nullptr, nullptr);
+    if (bytes <= 0 && n > 0) {
+      error_.SetFromLastError();
+      return -1;
+    }
+    return bytes;
+  }
+
+  HANDLE handle_;
+  bool console_;
+  bool ended_ = false;
+  bool at_line_start_ = true;
+  wchar_t held_ = 0;
+  ErrorText error_;
+};
+
+class HandleSink : public ByteSink {
+ public:
+  explicit HandleSink(DWORD which) : handle_(GetStdHandle(which)), console_(IsConsole(handle_)) {}
+
+  bool Write(const char* data, std::size_t size) override {
+    return console_ ? WriteConsole(data, size) : WriteToFile(data, size);
+  }
+  const char* error() const override { return error_.get(); }
+
+ private:
+  bool WriteToFile(const char* data, std::size_t size) {
+    while (size > 0) {
+      const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+      DWORD written = 0;
+      if (!WriteFile(handle_, data, chunk, &written, nullptr)) {
+        error_.SetFromLastError();
+        return false;
+      }
+      data += written;
+      size -= written;
+    }
+    return true;
+  }
+
+  // The bytes are whole lines of UTF-8: shown as the UTF-16 they encode.
+  bool WriteConsole(const char* data, std::size_t size) {
+    wchar_t wide[4096];
+    while (size > 0) {
+      // Whole characters only: never cut before a continuation byte.
+      std::size_t take = size < 4096 ? size : 4096;
+      while (take < size && take > 0 && (static_cast<unsigned char>(data[take]) & 0xC0) == 0x80) --take;
+      const int n = MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(take), wide, 4096);
+      DWORD written = 0;
+      if (n < 0 || (n > 0 && !WriteConsoleW(handle_, wide, static_cast<DWORD>(n), &written, nullptr))) {
+        error_.SetFromLastError();
+        return false;
+      }
+      data += take;
+      size -= take;
+    }
+    return true;
+  }
+
+  HANDLE handle_;
+  bool console_;
+  ErrorText error_;
+};
+
+#else
+
+class FdSource : public ByteSource {
+ public:
+  std::ptrdiff_t Read(char* buffer, std::size_t size) override {
+    for (;;) {
+      const ssize_t got = ::read(0, buffer, size);
+      if (got >= 0) return got;
+      if (errno == EINTR) continue;
+      error_.SetFromErrno(errno);
+      return -1;
+    }
+  }
+  const char* error() const override { return error_.get(); }
+
+ private:
+  ErrorText error_;
+};
+
+class FdSink : public ByteSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+
+  bool Write(const char* data, std::size_t size) override {
+    while (size > 0) {
+      const ssize_t written = ::write(fd_, data, size);
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        error_.SetFromErrno(errno);
+        return false;
+      }
+      data += written;
+      size -= static_cast<std::size_t>(written);
+    }
+    return true;
+  }
+  const char* error() const override { return error_.get(); }
+
+ private:
+  int fd_;
+  ErrorText error_;
+};
+
+#endif
+
+}  // namespace
+
+ByteSource& StandardInput() {
+#ifdef _WIN32
+  static HandleSource source;
+#else
+  static FdSource source;
+#endif
+  return source;
+}
+
+ByteSink& StandardOutput() {
+#ifdef _WIN32
+  static HandleSink sink(STD_OUTPUT_HANDLE);
+#else
+  static FdSink sink(1);
+#endif
+  return sink;
+}
+
+ByteSink& StandardError() {
+#ifdef _WIN32
+  static HandleSink sink(STD_ERROR_HANDLE);
+#else
+  static FdSink sink(2);
+#endif
+  return sink;
+}
+
+}  // namespace talvok::cli

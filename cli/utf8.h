@@ -1,0 +1,153 @@
+// UTF-8 <-> UTF-16 for talvok-cli, on in-memory buffers: nothing here touches
+// a file or the platform, so tests and fuzzers drive it directly.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace talvok::cli {
+
+// Decodes strict UTF-8 into `out`, replacing its contents (its capacity is
+// reused). Accepts exactly the shortest-form encodings of U+0000..U+10FFFF
+// without surrogates; rejects overlong forms, encoded surrogates
+// (U+D800..U+DFFF), code points above U+10FFFF, stray continuation bytes,
+// the bytes C0, C1 and F5..FF, and sequences cut short. Characters above
+// U+FFFF become surrogate pairs. On failure returns false, leaves `out` in an
+// unspecified state and, if `bad_offset` is given, stores there the byte
+// offset of the first sequence that is not valid. Never throws except for
+// running out of memory.
+[[nodiscard]] bool DecodeUtf8(std::string_view utf8, std::u16string& out,
+                              std::size_t* bad_offset = nullptr);
+
+// The same decoding, a piece at a time, in constant memory: feed the bytes
+// in any split (even inside a character) and each unit is handed on as soon
+// as its character is complete. After the first sequence that is not valid,
+// nothing more is handed on and the rest is only counted.
+class Utf8Decoder {
+ public:
+  // Decodes `bytes`, calling on_unit(char16_t) for every UTF-16 unit.
+  template <class OnUnit>
+  void Feed(std::string_view bytes, OnUnit&& on_unit);
+  // Like Feed, for bytes whose units nobody needs: only checks them, and
+  // passes over plain ASCII eight bytes at a time.
+  void Check(std::string_view bytes);
+  // Ends the input: a character still incomplete is not valid.
+  void Finish();
+  // Starts a new text.
+  void Reset() { *this = Utf8Decoder(); }
+
+  bool valid() const { return bad_ == kNone; }
+  // Byte offset of the first sequence that is not valid (when !valid()).
+  std::size_t bad_offset() const { return bad_; }
+
+ private:
+  static constexpr std::size_t kNone = ~std::size_t{0};
+  void Fail() { bad_ = start_; }
+
+  std::size_t offset_ = 0;  // bytes fed so far
+  std::size_t start_ = 0;   // offset of the sequence being decoded
+  std::size_t bad_ = kNone;
+  char32_t code_ = 0;       // bits gathered so far
+  unsigned need_ = 0;       // continuation bytes still to come
+  unsigned char low_ = 0x80, high_ = 0xBF;  // range of the next continuation byte
+};
+
+// Worst case of EncodeUtf8: three bytes per UTF-16 unit (a surrogate pair is
+// two units and four bytes).
+inline constexpr std::size_t kMaxUtf8PerUnit = 3;
+
+// Encodes UTF-16 `text` as UTF-8 into `out`, which must have room for
+// kMaxUtf8PerUnit * text.size() bytes, and returns the number of bytes
+// written. A surrogate without its partner is written as U+FFFD, so the
+// output is always valid UTF-8. Never allocates.
+std::size_t EncodeUtf8(std::u16string_view text, char* out) noexcept;
+
+// Convenience form: appends the UTF-8 encoding of `text` to `out`.
+void AppendUtf8(std::u16string_view text, std::string& out);
+
+// ---------------------------------------------------------------------------
+
+template <class OnUnit>
+void Utf8Decoder::Feed(std::string_view bytes, OnUnit&& on_unit) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t size = bytes.size();
+  std::size_t i = 0;
+  if (!valid()) {
+    offset_ += size;
+    return;
+  }
+  for (; i < size; ++i) {
+    const unsigned char byte = b[i];
+    if (need_ != 0) {
+      if (byte < low_ || byte > high_) {
+        Fail();
+        break;
+      }
+      code_ = (code_ << 6) | (byte & 0x3F);
+      low_ = 0x80;
+      high_ = 0xBF;
+      if (--need_ != 0) continue;
+      if (code_ >= 0x10000) {
+        const char32_t above = code_ - 0x10000;
+        on_unit(static_cast<char16_t>(0xD800 + (above >> 10)));
+        on_unit(static_cast<char16_t>(0xDC00 + (above & 0x3FF)));
+      } else {
+        on_unit(static_cast<char16_t>(code_));
+      }
+      continue;
+    }
+    start_ = offset_ + i;
+    if (byte < 0x80) {
+      on_unit(static_cast<char16_t>(byte));
+      continue;
+    }
+    // Lead byte: how many continuation bytes follow, and the range the first
+    // of them must lie in, which is what rules out overlong forms, surrogates
+    // and code points above U+10FFFF (the table of well-formed sequences).
+    if (byte >= 0xC2 && byte <= 0xDF) {
+      need_ = 1;
+      code_ = byte & 0x1F;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+      need_ = 2;
+      code_ = byte & 0x0F;
+      if (byte == 0xE0) low_ = 0xA0;
+      if (byte == 0xED) high_ = 0x9F;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+      need_ = 3;
+      code_ = byte & 0x07;
+      if (byte == 0xF0) low_ = 0x90;
+      if (byte == 0xF4) high_ = 0x8F;
+    } else {
+      Fail();
+      break;
+    }
+  }
+  offset_ += size;
+}
+
+inline void Utf8Decoder::Check(std::string_view bytes) {
+  const auto none = [](char16_t) {};
+  while (valid() && !bytes.empty()) {
+    std::size_t n = bytes.size() < 8 ? bytes.size() : 8;
+    if (need_ == 0 && n == 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, bytes.data(), sizeof eight);
+      if ((eight & 0x8080808080808080u) == 0) {
+        offset_ += 8;
+        bytes.remove_prefix(8);
+        continue;
+      }
+    }
+    Feed(bytes.substr(0, n), none);
+    bytes.remove_prefix(n);
+  }
+}
+
+inline void Utf8Decoder::Finish() {
+  if (valid() && need_ != 0) Fail();
+}
+
+}  // namespace talvok::cli
