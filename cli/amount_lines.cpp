@@ -47,8 +47,8 @@ inline void AmountLines::Line(const char* line, std::size_t size) {
   General(line, size);
 }
 
+// The line text is empty between lines, ready for the pieces of a long one.
 void AmountLines::General(const char* line, std::size_t size) {
-  text_.Reset();
   text_.FeedUtf8(std::string_view(line, size));
   text_.Finish();
   Answer({"line", lines_});
@@ -64,7 +64,6 @@ void AmountLines::EndOfPieces() {
   ++lines_;
   text_.Finish();
   Answer({"line", lines_});
-  text_.Reset();
 }
 
 void AmountLines::CutLine() {
@@ -74,20 +73,23 @@ void AmountLines::CutLine() {
 }
 
 void AmountLines::Argument(std::string_view utf8) {
-  text_.Reset();
   text_.FeedUtf8(utf8);
   text_.Finish();
   Answer({"argument", ++arguments_});
 }
 
 void AmountLines::Argument(std::u16string_view units) {
-  text_.Reset();
   text_.FeedUtf16(units);
   text_.Finish();
   Answer({"argument", ++arguments_});
 }
 
 void AmountLines::Answer(Origin origin) {
+  Verdict(origin);
+  text_.Reset();
+}
+
+void AmountLines::Verdict(Origin origin) {
   if (!text_.valid_utf8()) {
     Refuse(origin, "byte", text_.bad_byte(), false, "not valid UTF-8");
     return;

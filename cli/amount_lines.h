@@ -49,7 +49,9 @@ class AmountLines {
     const char* kind;  // "line" or "argument"
     std::uint64_t number;
   };
+  // Answers the line text gathered, and empties it for the next.
   void Answer(Origin origin);
+  void Verdict(Origin origin);
   void General(const char* line, std::size_t size);
   // An empty line, and a message: the rule broken at `unit` (byte or
   // character) `offset` of the text, or of the text after tidying.

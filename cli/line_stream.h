@@ -77,7 +77,8 @@ class OutputBuffer {
 // on_line is followed by at least this many readable bytes.
 inline constexpr std::size_t kLinePadding = 16;
 
-// A line longer than this is not held whole: it is handed on in pieces.
+// A line longer than this (or than half the block) is not held whole: it is
+// handed on in pieces.
 inline constexpr std::size_t kMaxHeldLine = 4096;
 
 enum class ReadEnd {
@@ -103,7 +104,7 @@ class WholeLines {
 };
 
 // Reads `source` to its end in blocks of `buffer` (its `size` bytes include
-// kLinePadding), and hands every line to `handler`:
+// kLinePadding, and at least two more), and hands every line to `handler`:
 //   handler.Lines(WholeLines& lines): the whole lines of a block, for the
 //     handler to take with lines.Next until it returns false (or it stops);
 //   handler.Line(const char* line, std::size_t size): the last line when it
@@ -167,6 +168,7 @@ inline bool WholeLines::Next(const char*& line, std::size_t& size) {
 template <class Handler>
 ReadEnd ReadLines(ByteSource& source, char* buffer, std::size_t size, Handler& handler) {
   const std::size_t capacity = size - kLinePadding;
+  const std::size_t hold = capacity / 2 < kMaxHeldLine ? capacity / 2 : kMaxHeldLine;
   std::memset(buffer, 0, kLinePadding);
   std::size_t start = 0;  // the first byte not handed on yet
   std::size_t end = 0;    // the end of the data
@@ -205,7 +207,7 @@ ReadEnd ReadLines(ByteSource& source, char* buffer, std::size_t size, Handler& h
     // What is left is the start of a line. A long one is handed on as it
     // comes, keeping back a CR at its end, which may belong to the line end.
     std::size_t left = end - start;
-    if (left > 0 && (in_pieces || left > kMaxHeldLine)) {
+    if (left > 0 && (in_pieces || left > hold)) {
       if (at_input_start) skip_byte_order_mark();
       const std::size_t give = end - start - (buffer[end - 1] == '\r' ? 1 : 0);
       handler.Piece(std::string_view(buffer + start, give));

@@ -51,7 +51,35 @@ bool AcceptableByCounting(std::u16string_view text) {
          fraction.size() <= 2;
 }
 
+// The readers of an amount text answer alike: the plain scan, the quick
+// reader of UTF-16, and the quick reader of bytes (given the text's bytes
+// when it has no unit above 0x7F, as talvok-cli gives it ASCII lines).
+void CheckReaders(const std::u16string& text) {
+  const talvok::AmountScan plain = talvok::ScanAmount(text.data(), text.size());
+  const auto same = [&](const talvok::AmountScan& other, const char* what) {
+    if (other.fault != plain.fault || other.offset != plain.offset) Fail(what, text);
+    if (plain.fault != AmountFault::kNone) return;
+    const talvok::ParsedAmount& a = plain.amount;
+    const talvok::ParsedAmount& b = other.amount;
+    if (a.integer() != b.integer() || a.integer_digits != b.integer_digits || a.point != b.point ||
+        a.fraction_digits != b.fraction_digits || a.fraction[0] != b.fraction[0] ||
+        a.fraction[1] != b.fraction[1])
+      Fail(what, text);
+  };
+  same(talvok::ScanAmountUnits(text.data(), text.size()), "the UTF-16 reader differs");
+  if (text.size() <= 16) {
+    char bytes[64] = {};
+    bool ascii = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      ascii = ascii && text[i] < 0x80;
+      bytes[i] = static_cast<char>(text[i]);
+    }
+    if (ascii) same(talvok::ScanPaddedAmount(bytes, text.size()), "the byte reader differs");
+  }
+}
+
 void CheckRules(const std::u16string& text) {
+  CheckReaders(text);
   const bool valid = talvok::IsValidAmountText(text);
   const talvok::AmountCheck check = talvok::CheckAmountText(text);
   if (valid != (check.fault == AmountFault::kNone))

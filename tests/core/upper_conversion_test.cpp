@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/amount_rules.h"
+#include "core/upper_words.h"
 #include "tests/support/reference_conversion.h"
 #include "tests/support/test_text.h"
 
@@ -134,6 +135,83 @@ TEST(ConvertAmountToUpper, AgreesWithReferenceOverDigitPatterns) {
 TEST(ConvertAmountToUpper, LongestOutputFitsTheBuffer) {
   char16_t buffer[kMaxUpperLength];
   EXPECT_LE(ConvertAmountToUpper(u"999999999999.99", buffer), kMaxUpperLength);
+}
+
+
+// The tables the conversion writes from say what the plain statement of the
+// rules says: every group of four digits, in each of the three places, next
+// to groups that bring each way a group can start (nothing said before it,
+// a group that ends in zeros, a group of zeros), with every fraction form.
+TEST(UpperWords, TablesSayWhatTheRulesSay) {
+  const std::uint64_t neighbours[] = {0, 1, 10, 1000, 1001, 9999};
+  const std::uint64_t place[3] = {100000000, 10000, 1};
+  const int fractions[][2] = {{0, 0}, {5, 0}, {0, 5}, {3, 7}};
+  for (int g = 0; g < 3; ++g) {
+    for (std::uint64_t value = 0; value <= 9999; ++value) {
+      for (const std::uint64_t other : neighbours) {
+        for (const auto& fraction : fractions) {
+          // `value` in group g, `other` in every other group.
+          std::uint64_t integer = value * place[g];
+          for (int h = 0; h < 3; ++h) {
+            if (h != g) integer += other * place[h];
+          }
+          ParsedAmount amount;
+          std::uint64_t rest = integer;
+          for (int i = 5; i >= 0; --i, rest /= 100) {
+            amount.pair[i] = static_cast<std::uint16_t>(rest % 100);
+          }
+          amount.integer_digits = 12;
+          amount.fraction[0] = static_cast<std::uint8_t>(fraction[0]);
+          amount.fraction[1] = static_cast<std::uint8_t>(fraction[1]);
+          ASSERT_EQ(amount.integer(), integer);
+
+          const upper::WordList said = upper::SayAmount(integer, fraction[0], fraction[1]);
+          std::u16string expected;
+          for (int i = 0; i < said.count; ++i) expected += upper::kWordUnits[said.word[i]];
+          char16_t units[kMaxUpperLength];
+          const std::size_t n = WriteUpperUtf16(amount, units);
+          ASSERT_EQ(std::u16string(units, n), expected)
+              << "integer " << integer << ", fraction " << fraction[0] << fraction[1];
+          char bytes[kMaxUpperUtf8];
+          const std::size_t m = WriteUpperUtf8(amount, bytes);
+          ASSERT_EQ(std::string(bytes, m), U8(expected))
+              << "integer " << integer << ", fraction " << fraction[0] << fraction[1];
+        }
+      }
+    }
+  }
+}
+
+// Every way of reading an amount text gives the same verdict: the plain
+// scan, the quick reader of UTF-16, and the quick reader of bytes that
+// talvok-cli uses.
+TEST(ScanAmount, EveryReaderAgrees) {
+  const char* samples[] = {
+      "", ".", "0", "12.", ".5", "1234.56", "999999999999.99", "000000000000",
+      "1234567890123", "0000000000001", "123456789012.345", "1.234", "1..2", "1.2.3",
+      "..", ".123", "-5", "1 000", "1,000", "12a", "a", "12\t", "\n12", "1e3", "12.5.",
+      "１２", "12345678901234567890", "123456789012.3", "12345678.9",
+  };
+  for (const char* sample : samples) {
+    const std::u16string units = U16(sample);
+    const AmountScan plain = ScanAmount(units.data(), units.size());
+    const AmountScan quick_units = ScanAmountUnits(units.data(), units.size());
+    std::string padded(sample);
+    const std::size_t size = padded.size() < 16 ? padded.size() : 16;
+    padded.resize(64, '\0');
+    const AmountScan quick_bytes = ScanPaddedAmount(padded.data(), size);
+    for (const AmountScan* other : {&quick_units, &quick_bytes}) {
+      EXPECT_EQ(other->fault, plain.fault) << "text: [" << sample << "]";
+      EXPECT_EQ(other->offset, plain.offset) << "text: [" << sample << "]";
+      if (plain.fault != AmountFault::kNone) continue;
+      EXPECT_EQ(other->amount.integer(), plain.amount.integer()) << "text: [" << sample << "]";
+      EXPECT_EQ(other->amount.integer_digits, plain.amount.integer_digits) << sample;
+      EXPECT_EQ(other->amount.point, plain.amount.point) << sample;
+      EXPECT_EQ(other->amount.fraction_digits, plain.amount.fraction_digits) << sample;
+      EXPECT_EQ(other->amount.fraction[0], plain.amount.fraction[0]) << sample;
+      EXPECT_EQ(other->amount.fraction[1], plain.amount.fraction[1]) << sample;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+// Proves that talvok-cli's quick path for plain lines answers exactly as its
+// general path: the same input, read in pieces of sizes the input chooses,
+// through blocks small enough that long lines come in pieces, must give the
+// same output, the same messages and the same verdict with the quick path
+// on and off, and whatever the pieces.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/amount_lines.h"
+#include "cli/line_stream.h"
+
+namespace {
+
+using talvok::cli::AmountLines;
+using talvok::cli::AmountOptions;
+using talvok::cli::ByteSink;
+using talvok::cli::ByteSource;
+using talvok::cli::OutputBuffer;
+
+class PieceSource : public ByteSource {
+ public:
+  PieceSource(std::string_view data, std::string_view sizes) : data_(data), sizes_(sizes) {}
+  std::ptrdiff_t Read(char* buffer, std::size_t size) override {
+    std::size_t n = sizes_.empty() ? data_.size() : 1 + static_cast<unsigned char>(sizes_[next_++ % sizes_.size()]) % 64;
+    n = std::min({n, size, data_.size()});
+    std::copy_n(data_.data(), n, buffer);
+    data_.remove_prefix(n);
+    return static_cast<std::ptrdiff_t>(n);
+  }
+  const char* error() const override { return ""; }
+
+ private:
+  std::string_view data_;
+  std::string_view sizes_;
+  std::size_t next_ = 0;
+};
+
+class StringSink : public ByteSink {
+ public:
+  bool Write(const char* data, std::size_t size) override {
+    text.append(data, size);
+    return true;
+  }
+  const char* error() const override { return ""; }
+  std::string text;
+};
+
+struct Answers {
+  std::string out, err;
+  bool refused;
+  bool operator==(const Answers& o) const {
+    return out == o.out && err == o.err && refused == o.refused;
+  }
+};
+
+Answers Run(std::string_view input, std::string_view sizes, std::size_t block, bool clean,
+            bool quick) {
+  StringSink out_sink, err_sink;
+  std::vector<char> out_block(512), err_block(512);
+  std::vector<char> in_block(block + talvok::cli::kLinePadding);
+  OutputBuffer messages(err_sink, err_block.data(), err_block.size());
+  OutputBuffer out(out_sink, out_block.data(), out_block.size(), &messages);
+  AmountLines lines(AmountOptions{clean, quick}, out, messages);
+  PieceSource source(input, sizes);
+  lines.ReadAll(source, in_block.data(), in_block.size());
+  out.Flush();
+  return {out_sink.text, err_sink.text, lines.any_refused()};
+}
+
+[[noreturn]] void Fail(const char* what, std::string_view input, const Answers& a,
+                       const Answers& b) {
+  std::fprintf(stderr, "property failed: %s\n  input bytes:", what);
+  for (unsigned char c : input) std::fprintf(stderr, " %02X", c);
+  std::fprintf(stderr, "\n  first:  [%s] [%s] %d\n  second: [%s] [%s] %d\n", a.out.c_str(),
+               a.err.c_str(), a.refused, b.out.c_str(), b.err.c_str(), b.refused);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  // First byte: options and block size; the rest is the input, whose own
+  // bytes also choose the sizes of the reads.
+  const bool clean = (data[0] & 1) != 0;
+  const std::size_t block = 16 + (data[0] >> 1);  // small blocks: long lines come in pieces
+  const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  const Answers quick = Run(input, {}, 1 << 16, clean, true);
+  const Answers general = Run(input, {}, 1 << 16, clean, false);
+  if (!(quick == general)) Fail("quick and general paths answer differently", input, quick, general);
+  const Answers pieces = Run(input, input, block, clean, true);
+  if (!(pieces == quick)) Fail("reading in pieces answers differently", input, quick, pieces);
+  return 0;
+}
