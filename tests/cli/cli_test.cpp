@@ -111,6 +111,9 @@ TEST_F(CliTest, StandardInputLineByLine) {
       {"CRLF", "1\r\n10\r\n", {"壹元整", "壹拾元整"}},
       {"last line without LF", "1\n0.01", {"壹元整", "零元零壹分"}},
       {"empty lines between", "1\n\n\r\n2\n", {"壹元整", "", "", "贰元整"}},
+      // A byte-order mark (files saved on Windows) starts the input only.
+      {"byte-order mark", "\xEF\xBB\xBF" "1\r\n10\r\n", {"壹元整", "壹拾元整"}},
+      {"byte-order mark alone", "\xEF\xBB\xBF", {}},
   };
   for (const auto& c : cases) {
     const Result r = Run({}, c.input);
@@ -235,6 +238,16 @@ TEST_F(CliTest, HelpGoesToStandardOutput) {
   EXPECT_EQ(r.exit_code, 0);
   // Help wins over amounts and other options before it, and reads no input.
   EXPECT_EQ(Run({"--clean", "--help", "12"}, "1\n").out, r.out);
+}
+
+// Bytes that are not printable never reach the terminal as they are.
+TEST_F(CliTest, UnknownOptionIsShownWithoutControlBytes) {
+  const Result r = Run({"-\xff\x1b[31mRED\\", "12"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "talvok-cli: unknown option '-\\xFF\\x1B[31mRED\\x5C' (put -- before an amount that "
+            "starts with '-')\nTry 'talvok-cli --help'.\n");
+  EXPECT_EQ(r.exit_code, 2);
 }
 
 TEST_F(CliTest, UnknownOptionIsAUsageError) {
