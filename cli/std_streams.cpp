@@ -54,7 +54,7 @@ class HandleSource : public ByteSource {
   HandleSource() : handle_(GetStdHandle(STD_INPUT_HANDLE)), console_(IsConsole(handle_)) {}
 
   std::ptrdiff_t Read(char* buffer, std::size_t size) override {
-    return console_ ? ReadConsole(buffer, size) : ReadFromFile(buffer, size);
+    return console_ ? ReadFromConsole(buffer, size) : ReadFromFile(buffer, size);
   }
   const char* error() const override { return error_.get(); }
 
@@ -71,7 +71,7 @@ class HandleSource : public ByteSource {
 
   // Typed text arrives as UTF-16 and is handed on as UTF-8. Ctrl+Z at the
   // start of a line ends the input, as it does for every console program.
-  std::ptrdiff_t ReadConsole(char* buffer, std::size_t size) {
+  std::ptrdiff_t ReadFromConsole(char* buffer, std::size_t size) {
     if (ended_) return 0;
     wchar_t wide[4096];
     // Three bytes of UTF-8 at most for each unit, and one unit may be kept
@@ -82,7 +82,7 @@ class HandleSource : public ByteSource {
     if (held_ != 0) wide[n++] = held_;
     held_ = 0;
     DWORD got = 0;
-    if (!ReadConsoleW(handle_, wide + n, want - n, &got, nullptr)) {
+    if (!::ReadConsoleW(handle_, wide + n, want - n, &got, nullptr)) {
       error_.SetFromLastError();
       return -1;
     }
@@ -121,7 +121,7 @@ class HandleSink : public ByteSink {
   explicit HandleSink(DWORD which) : handle_(GetStdHandle(which)), console_(IsConsole(handle_)) {}
 
   bool Write(const char* data, std::size_t size) override {
-    return console_ ? WriteConsole(data, size) : WriteToFile(data, size);
+    return console_ ? WriteToConsole(data, size) : WriteToFile(data, size);
   }
   const char* error() const override { return error_.get(); }
 
@@ -141,7 +141,7 @@ class HandleSink : public ByteSink {
   }
 
   // The bytes are whole lines of UTF-8: shown as the UTF-16 they encode.
-  bool WriteConsole(const char* data, std::size_t size) {
+  bool WriteToConsole(const char* data, std::size_t size) {
     wchar_t wide[4096];
     while (size > 0) {
       // Whole characters only: never cut before a continuation byte.
@@ -149,7 +149,7 @@ class HandleSink : public ByteSink {
       while (take < size && take > 0 && (static_cast<unsigned char>(data[take]) & 0xC0) == 0x80) --take;
       const int n = MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(take), wide, 4096);
       DWORD written = 0;
-      if (n < 0 || (n > 0 && !WriteConsoleW(handle_, wide, static_cast<DWORD>(n), &written, nullptr))) {
+      if (n < 0 || (n > 0 && !::WriteConsoleW(handle_, wide, static_cast<DWORD>(n), &written, nullptr))) {
         error_.SetFromLastError();
         return false;
       }
