@@ -109,21 +109,19 @@ class PlainDigitRuns {
 // The rules: at most kMaxIntegerDigits digits, then at most one point and at
 // most kMaxFractionDigits digits after it, and nothing else. `runs` reads the
 // text (PlainDigitRuns, or a quicker reader with the same answers); `size`
-// is its length. Stops at the first unit that breaks a rule.
+// is its length. Stops at the first unit that breaks a rule and returns the
+// fault, with `offset` set to where it is.
 template <class Runs>
-constexpr AmountScan ScanAmountWith(const Runs& runs, std::size_t size) noexcept {
-  const auto fault = [](AmountFault kind, std::size_t at) {
-    AmountScan refused;
-    refused.fault = kind;
-    refused.offset = at;
-    return refused;
+constexpr AmountFault ReadAmountWith(const Runs& runs, std::size_t size, ParsedAmount& amount,
+                                     std::size_t& offset) noexcept {
+  const auto fault = [&offset](AmountFault kind, std::size_t at) {
+    offset = at;
+    return kind;
   };
-  AmountScan scan;
-  ParsedAmount& amount = scan.amount;
   const std::size_t integer = runs.Integer(kMaxIntegerDigits + 1, amount.pair);
   if (integer > kMaxIntegerDigits) return fault(AmountFault::kTooManyIntegerDigits, kMaxIntegerDigits);
   amount.integer_digits = static_cast<std::uint8_t>(integer);
-  if (integer == size) return scan;
+  if (integer == size) return AmountFault::kNone;
   if (!runs.IsPoint(integer)) return fault(AmountFault::kBadCharacter, integer);
   amount.point = true;
   const std::size_t fraction_start = integer + 1;
@@ -136,8 +134,15 @@ constexpr AmountScan ScanAmountWith(const Runs& runs, std::size_t size) noexcept
   if (fraction > 0) amount.fraction[0] = static_cast<std::uint8_t>(runs.Digit(fraction_start));
   if (fraction > 1) amount.fraction[1] = static_cast<std::uint8_t>(runs.Digit(fraction_start + 1));
   const std::size_t end = fraction_start + fraction;
-  if (end == size) return scan;
+  if (end == size) return AmountFault::kNone;
   return fault(runs.IsPoint(end) ? AmountFault::kSecondPoint : AmountFault::kBadCharacter, end);
+}
+
+template <class Runs>
+constexpr AmountScan ScanAmountWith(const Runs& runs, std::size_t size) noexcept {
+  AmountScan scan;
+  scan.fault = ReadAmountWith(runs, size, scan.amount, scan.offset);
+  return scan;
 }
 
 // Reads the `size` units at `text` (UTF-16 units, or bytes of ASCII text:
