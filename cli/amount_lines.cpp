@@ -1,5 +1,7 @@
 #include "cli/amount_lines.h"
 
+#include <cstring>
+
 #include "core/amount_rules.h"
 #include "core/upper_conversion.h"
 
@@ -117,12 +119,25 @@ void AmountLines::Refuse(Origin origin, const char* unit, std::uint64_t offset, 
                      << (cleaned ? " of the cleaned text" : "") << ": " << what;
 }
 
-Message::Message(OutputBuffer& to) : to_(to) { to_.Append("talvok-cli: "); }
+Message::Message(OutputBuffer& to) : to_(to) { *this << "talvok-cli: "; }
 
-Message::~Message() { to_.Append("\n"); }
+Message::~Message() {
+  *this << "\n";
+  to_.Append(std::string_view(text_, size_));
+}
 
 Message& Message::operator<<(std::string_view text) {
-  to_.Append(text);
+  // A piece longer than the room left (a long system message) goes out as it is.
+  if (text.size() > sizeof text_ - size_) {
+    to_.Append(std::string_view(text_, size_));
+    size_ = 0;
+    if (text.size() > sizeof text_) {
+      to_.Append(text);
+      return *this;
+    }
+  }
+  std::memcpy(text_ + size_, text.data(), text.size());
+  size_ += text.size();
   return *this;
 }
 
@@ -133,8 +148,7 @@ Message& Message::operator<<(std::uint64_t number) {
     digits[sizeof digits - ++n] = static_cast<char>('0' + number % 10);
     number /= 10;
   } while (number != 0);
-  to_.Append(std::string_view(digits + sizeof digits - n, n));
-  return *this;
+  return *this << std::string_view(digits + sizeof digits - n, n);
 }
 
 }  // namespace talvok::cli

@@ -66,7 +66,8 @@ class AmountLines {
   bool any_refused_ = false;
 };
 
-// Writes "talvok-cli: " and the pieces of a message, then LF.
+// Writes "talvok-cli: " and the pieces of a message, then LF, gathered
+// into one line first: a refused line of a big input costs one append.
 class Message {
  public:
   explicit Message(OutputBuffer& to);
@@ -79,6 +80,8 @@ class Message {
 
  private:
   OutputBuffer& to_;
+  char text_[256];
+  std::size_t size_ = 0;
 };
 
 }  // namespace talvok::cli

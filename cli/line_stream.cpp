@@ -2,7 +2,7 @@
 
 namespace talvok::cli {
 
-void OutputBuffer::Append(std::string_view text) {
+void OutputBuffer::AppendInBlocks(std::string_view text) {
   while (!text.empty()) {
     const std::size_t room = static_cast<std::size_t>(end_ - begin_);
     const std::size_t n = text.size() < room ? text.size() : room;

@@ -58,13 +58,22 @@ class OutputBuffer {
   void Commit(char* end) { next_ = end; }
 
   // Appends `text`, in several blocks if it is longer than one.
-  void Append(std::string_view text);
+  void Append(std::string_view text) {
+    if (text.size() <= static_cast<std::size_t>(end_ - next_)) {
+      std::memcpy(next_, text.data(), text.size());
+      next_ += text.size();
+      return;
+    }
+    AppendInBlocks(text);
+  }
   // Writes out what is gathered; false once any write has failed.
   bool Flush();
   bool failed() const { return failed_; }
   const char* error() const { return sink_.error(); }
 
  private:
+  void AppendInBlocks(std::string_view text);
+
   ByteSink& sink_;
   OutputBuffer* const first_;
   char* const begin_;

@@ -10,7 +10,7 @@ packages=(
   # would leave them out, so they are named here.
   wine wine64 fonts-wine libxrender1 libxrandr2
   xvfb xauth xdotool imagemagick fonts-wqy-zenhei locales
-  googletest libbenchmark-dev
+  googletest libbenchmark-dev time
 )
 wanted=()
 for p in "${packages[@]}"; do
