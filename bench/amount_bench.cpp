@@ -95,7 +95,7 @@ void BM_CliLine(benchmark::State& state) {
     for (const auto& line : lines) {
       const talvok::AmountScan scan = talvok::ScanAmount(line.data(), line.size());
       if (scan.fault != talvok::AmountFault::kNone) continue;
-      benchmark::DoNotOptimize(talvok::WriteUpperUtf8(scan.amount, out));
+      benchmark::DoNotOptimize(talvok::detail::WriteUpperUtf8(scan.amount, out));
       benchmark::ClobberMemory();
     }
   }

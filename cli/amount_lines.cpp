@@ -37,10 +37,10 @@ inline void AmountLines::Line(const char* line, std::size_t size) {
   // tidies it first under --clean (an acceptable text is one the tidying
   // leaves as it is).
   if (options_.quick && size <= kMaxAmountLength) {
-    const AmountScan scan = ScanPaddedAmount(line, size);
+    const AmountScan scan = talvok::detail::ScanPaddedAmount(line, size);
     if (scan.fault == AmountFault::kNone) {
       char* w = out_.Reserve(kMaxUpperUtf8 + 1);
-      if (size != 0) w += WriteUpperUtf8(scan.amount, w);
+      if (size != 0) w += talvok::detail::WriteUpperUtf8(scan.amount, w);
       *w++ = '\n';
       out_.Commit(w);
       return;
@@ -104,7 +104,7 @@ void AmountLines::Verdict(Origin origin) {
     return;
   }
   char* w = out_.Reserve(kMaxUpperUtf8 + 1);
-  if (!text.empty()) w += WriteUpperUtf8(scan.amount, w);
+  if (!text.empty()) w += talvok::detail::WriteUpperUtf8(scan.amount, w);
   *w++ = '\n';
   out_.Commit(w);
 }

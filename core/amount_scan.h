@@ -217,21 +217,26 @@ class PaddedDigitRuns {
 
 }  // namespace detail
 
+namespace detail {
+
 // The same answers as ScanAmount for at most 16 bytes that are followed in
-// memory by at least 16 readable bytes (talvok-cli's lines), read 16 at a
-// time.
+// memory by at least 16 readable bytes, read 16 at a time. Reads past its
+// text: only for callers that own the padding (talvok-cli's line reader,
+// ScanAmountUnits).
 inline AmountScan ScanPaddedAmount(const char* text, std::size_t size) noexcept {
 #ifdef __SSE2__
-  return ScanAmountWith(detail::PaddedDigitRuns(text, size), size);
+  return ScanAmountWith(PaddedDigitRuns(text, size), size);
 #else
   return ScanAmount(text, size);
 #endif
 }
 
+}  // namespace detail
+
 // The same answers as ScanAmount for UTF-16 text, quicker: the first 16
 // units, which are all any verdict needs (no longer text is acceptable), are
 // narrowed to bytes, a unit above 0xFF becoming a byte that is neither a
-// digit nor a point, and read by ScanPaddedAmount.
+// digit nor a point, and read by the quick reader of bytes.
 inline AmountScan ScanAmountUnits(const char16_t* text, std::size_t size) noexcept {
 #ifdef __SSE2__
   constexpr std::size_t kLook = 16;
@@ -258,7 +263,7 @@ inline AmountScan ScanAmountUnits(const char16_t* text, std::size_t size) noexce
   } else {
     for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(text[i] < 0x100 ? text[i] : 0xFF);
   }
-  return ScanPaddedAmount(bytes, n);
+  return detail::ScanPaddedAmount(bytes, n);
 #else
   return ScanAmount(text, size);
 #endif

@@ -35,7 +35,7 @@ const char16_t WordTable[kWordCount][4] = {
 };
 static_assert(kWordCount == upper::kWordCount);
 
-std::size_t WriteUpperUtf16(const ParsedAmount& amount, char16_t* out) noexcept {
+std::size_t WriteUpperUtf16(const ParsedAmount& amount, char16_t (&out)[kMaxUpperLength]) noexcept {
   return upper::WriteUpper(upper::kUtf16Tables, amount, out);
 }
 

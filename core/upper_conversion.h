@@ -32,15 +32,18 @@ std::u16string ConvertAmountToUpper(std::u16string_view text);
                                                char16_t (&out)[kMaxUpperLength]) noexcept;
 
 // The words of a parsed amount (from ScanAmount, without a fault), which
-// always has words: UTF-16 units into `out`, room for kMaxUpperLength units.
-// Returns their count. Cannot fail.
-std::size_t WriteUpperUtf16(const ParsedAmount& amount, char16_t* out) noexcept;
+// always has words, into `out`; returns their count. Cannot fail.
+std::size_t WriteUpperUtf16(const ParsedAmount& amount, char16_t (&out)[kMaxUpperLength]) noexcept;
 
-// The same words in UTF-8, for talvok-cli. `out` must have room for
-// kMaxUpperUtf8 bytes, of which the bytes past the returned count are
-// scratch.
+// Room for the longest uppercase text in UTF-8, with the slack written into.
 inline constexpr std::size_t kMaxUpperUtf8 = 3 * 28 + 16;
+
+namespace detail {
+// The same words in UTF-8, for talvok-cli, into a buffer with room for
+// kMaxUpperUtf8 bytes, of which the bytes past the returned count are
+// scratch: only for callers that reserve that room (talvok-cli's output).
 inline std::size_t WriteUpperUtf8(const ParsedAmount& amount, char* out) noexcept;
+}  // namespace detail
 
 }  // namespace talvok
 
@@ -49,7 +52,7 @@ inline std::size_t WriteUpperUtf8(const ParsedAmount& amount, char* out) noexcep
 namespace talvok {
 
 // Inline: talvok-cli writes it for every line.
-inline std::size_t WriteUpperUtf8(const ParsedAmount& amount, char* out) noexcept {
+inline std::size_t detail::WriteUpperUtf8(const ParsedAmount& amount, char* out) noexcept {
   return upper::WriteUpper(upper::kUtf8Tables, amount, out);
 }
 

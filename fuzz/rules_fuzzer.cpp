@@ -74,7 +74,7 @@ void CheckReaders(const std::u16string& text) {
       ascii = ascii && text[i] < 0x80;
       bytes[i] = static_cast<char>(text[i]);
     }
-    if (ascii) same(talvok::ScanPaddedAmount(bytes, text.size()), "the byte reader differs");
+    if (ascii) same(talvok::detail::ScanPaddedAmount(bytes, text.size()), "the byte reader differs");
   }
 }
 

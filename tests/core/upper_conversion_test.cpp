@@ -173,7 +173,7 @@ TEST(UpperWords, TablesSayWhatTheRulesSay) {
           ASSERT_EQ(std::u16string(units, n), expected)
               << "integer " << integer << ", fraction " << fraction[0] << fraction[1];
           char bytes[kMaxUpperUtf8];
-          const std::size_t m = WriteUpperUtf8(amount, bytes);
+          const std::size_t m = detail::WriteUpperUtf8(amount, bytes);
           ASSERT_EQ(std::string(bytes, m), U8(expected))
               << "integer " << integer << ", fraction " << fraction[0] << fraction[1];
         }
@@ -199,7 +199,7 @@ TEST(ScanAmount, EveryReaderAgrees) {
     std::string padded(sample);
     const std::size_t size = padded.size() < 16 ? padded.size() : 16;
     padded.resize(64, '\0');
-    const AmountScan quick_bytes = ScanPaddedAmount(padded.data(), size);
+    const AmountScan quick_bytes = detail::ScanPaddedAmount(padded.data(), size);
     for (const AmountScan* other : {&quick_units, &quick_bytes}) {
       EXPECT_EQ(other->fault, plain.fault) << "text: [" << sample << "]";
       EXPECT_EQ(other->offset, plain.offset) << "text: [" << sample << "]";
