@@ -43,20 +43,6 @@ std::string Read(std::string_view text, UpperForms forms) {
 
 bool IsVariantFault(F fault) { return fault >= F::kPrefixWritten && fault <= F::kZeroLeftOut; }
 
-// The amount text in the form reading gives back: no leading zeros, no
-// decimals after the last one that is not 0.
-std::string NormalForm(std::string_view amount) {
-  const std::size_t point = amount.find('.');
-  std::string_view integer = amount.substr(0, point);
-  std::string_view fraction =
-      point == std::string_view::npos ? std::string_view() : amount.substr(point + 1);
-  while (!integer.empty() && integer.front() == '0') integer.remove_prefix(1);
-  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
-  std::string out = integer.empty() ? "0" : std::string(integer);
-  if (!fraction.empty()) out += "." + std::string(fraction);
-  return out;
-}
-
 struct AcceptedCase {
   const char* text;
   const char* digits;
@@ -317,7 +303,7 @@ TEST(ReadUpperAmount, ReadsBackEveryAllowedWritingOfEveryDigitPattern) {
       }
       for (const char* f : fractions) {
         const std::string amount = digits + f;
-        const std::string normal = NormalForm(amount);
+        const std::string normal = test::NormalAmount(amount);
         const std::u16string upper = ConvertAmountToUpper(U16(amount));
         ASSERT_EQ(Verdict(ReadUpperAmount(upper, kTalvok)), normal) << U8(upper);
         ASSERT_EQ(Verdict(ReadUpperAmount(upper, kRules)), normal) << U8(upper);
@@ -387,7 +373,7 @@ TEST(ReadUpperAmount, LongestAcceptedTextIsTheReadLimit) {
   for (int pattern = 1; pattern < (1 << 12); ++pattern) {
     std::string integer;
     for (int i = 11; i >= 0; --i) integer += (pattern & (1 << i)) ? '9' : '0';
-    integer = NormalForm(integer);
+    integer = test::NormalAmount(integer);
     for (const char* f : fractions) {
       for (const std::string& writing : test::AllowedWritings(integer + f)) {
         const std::u16string text = U16("人民币：" + writing);

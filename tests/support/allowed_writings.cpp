@@ -89,6 +89,18 @@ std::vector<std::string> AllowedWritings(std::string_view amount) {
   return out;
 }
 
+std::string NormalAmount(std::string_view amount) {
+  const std::size_t point = amount.find('.');
+  std::string_view integer = amount.substr(0, point);
+  std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : amount.substr(point + 1);
+  while (!integer.empty() && integer.front() == '0') integer.remove_prefix(1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+  std::string out = integer.empty() ? "0" : std::string(integer);
+  if (!fraction.empty()) out += "." + std::string(fraction);
+  return out;
+}
+
 std::string StripSpacesAndPrefix(std::string_view text) {
   const std::string_view kSpace = " ";
   const std::string_view kIdeographicSpace = "\u3000";

@@ -17,6 +17,10 @@ namespace talvok::test {
 // first is the one Talvok writes.
 std::vector<std::string> AllowedWritings(std::string_view amount);
 
+// An acceptable amount text (digits, at most one point, 12 + 2 digits) in the
+// normal form above: 012.30 gives 12.3, .05 gives 0.05, 0.00 gives 0.
+std::string NormalAmount(std::string_view amount);
+
 // `text` (UTF-8) without spaces (U+0020, U+3000) around it and without a
 // leading 人民币 and its colon (: or ：), if present.
 std::string StripSpacesAndPrefix(std::string_view text);
