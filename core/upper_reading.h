@@ -28,10 +28,10 @@
 //
 // When a text breaks several rules, the one named is the first the text shows
 // when read from the left: reading stops at the first unit after which no
-// accepted text can follow, and the offset names the unit that breaks the
-// rule. That is the unit itself, except for 零: a 零 that turns out to stand
-// where no zero is written is named at the 零 (in 壹仟零壹佰元 it shows at 佰),
-// and a 零 that is missing is named at the digit it should stand before (in
+// accepted text can follow (for 人民币 under kAsTalvokWrites, once the word is
+// complete), and the offset names the unit that breaks the rule. That is the unit itself, except
+// for 零: a 零 that turns out to stand where no zero is written is named at the 零 (in 壹仟零壹佰元
+// it shows at 佰), and a 零 that is missing is named at the digit it should stand before (in
 // 壹仟玖元 it shows at 元 and is named at 玖).
 #pragma once
 
@@ -104,12 +104,18 @@ inline constexpr std::size_t kMaxUpperReadLength = 32;
 // allocates, never reads outside `text`.
 //
 // One pass from left to right, and the verdict at each unit depends only on
-// the units before it. So a caller that keeps only the start of a long text
-// loses nothing: let T be the text without the spaces at its start and end;
-// when T is longer than kMaxUpperReadLength, it is refused, and
+// the units up to it, except that a space is around the text only when
+// nothing but spaces follows it. So a caller that keeps only the start of a
+// long text loses nothing: let T be the text without the spaces at its start
+// and end; when T is longer than kMaxUpperReadLength, it is refused, and
 // ReadUpperAmountStart(T.substr(0, kMaxUpperReadLength + 1), forms) gives
 // the same fault at the same offset, counted from T's first unit. So does
 // ReadUpperAmount on that start when its last unit is not a space.
+//
+// For a line read in pieces: skip the spaces at its start (counting them for
+// the offset), keep the next kMaxUpperReadLength + 1 units, and note whether
+// anything but spaces comes after them. If not, ReadUpperAmount on the units
+// kept is the verdict on the line; if so, ReadUpperAmountStart on them is.
 [[nodiscard]] UpperReading ReadUpperAmount(std::u16string_view text, UpperForms forms) noexcept;
 
 // Reads `start` as the beginning of a longer text: as if a unit that is not
