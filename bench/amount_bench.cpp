@@ -1,4 +1,5 @@
-// Throughput of judging and converting amounts, on a fixed seeded mix.
+// Throughput of judging and converting amounts, and of reading the uppercase
+// texts back, on a fixed seeded mix.
 // Each benchmark reports items_per_second (amounts/s) and per_amount (time
 // per amount).
 
@@ -11,6 +12,7 @@
 #include "bench/amount_mix.h"
 #include "core/amount_rules.h"
 #include "core/upper_conversion.h"
+#include "core/upper_reading.h"
 
 namespace {
 
@@ -85,6 +87,31 @@ void BM_ConvertToString(benchmark::State& state) {
   Report(state);
 }
 BENCHMARK(BM_ConvertToString);
+
+// The uppercase texts of the same amounts, as reading them back starts from.
+const std::vector<std::u16string>& UpperTexts() {
+  static const std::vector<std::u16string> texts = [] {
+    std::vector<std::u16string> list;
+    for (const auto& amount : Amounts()) list.push_back(talvok::ConvertAmountToUpper(amount));
+    return list;
+  }();
+  return texts;
+}
+
+// Reading each text back, as the rules allow (argument 0) or only as Talvok
+// writes (argument 1).
+void BM_ReadUpper(benchmark::State& state) {
+  const auto& texts = UpperTexts();
+  const auto forms = state.range(0) == 0 ? talvok::UpperForms::kAsTheRulesAllow
+                                         : talvok::UpperForms::kAsTalvokWrites;
+  for (auto _ : state) {
+    for (const auto& text : texts) {
+      benchmark::DoNotOptimize(talvok::ReadUpperAmount(text, forms));
+    }
+  }
+  Report(state);
+}
+BENCHMARK(BM_ReadUpper)->Arg(0)->Arg(1);
 
 // talvok-cli's work per plain input line, without the I/O: the bytes
 // scanned where they lie and the words written as UTF-8.

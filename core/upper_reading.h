@@ -1,0 +1,141 @@
+// Reading an uppercase amount back into digits, strictly: 壹仟贰佰叁拾肆元伍角陆分
+// gives 1234.56, and a text that is not written by the rules for amounts on
+// bills and vouchers is refused with the rule it breaks and where.
+//
+// What is accepted (UpperForms::kAsTheRulesAllow):
+// - every text ConvertAmountToUpper writes;
+// - 圆 for 元, and 正 for 整;
+// - 整 (or 正) after 角 written or left out: 壹元伍角整 and 壹元伍角;
+// - one 零 written or left out where the rules leave it to the writer: where
+//   the 元 place is 0 in a non-zero integer part and 角 is not 0 (1680.32:
+//   壹仟陆佰捌拾元叁角贰分 or 壹仟陆佰捌拾元零叁角贰分), and where a run of zeros
+//   ends at the 万 place and the 仟 digit after it is not 0 (107000.53:
+//   壹拾万柒仟元 or 壹拾万零柒仟元; 100001000: 壹亿零壹仟元 or 壹亿壹仟元). The 亿
+//   place is treated like the 万 place (1010000000: 壹拾亿壹仟万元 or
+//   壹拾亿零壹仟万元): the written form already leaves that 零 out exactly as it
+//   does at 万, so the rule that lets the writer add it goes with it;
+// - 人民币 before the amount, with or without a colon (: or ：), and nothing
+//   between it and the first word;
+// - spaces around the whole text: U+0020 and the ideographic space U+3000,
+//   which Chinese input methods type; not tabs, which separate the fields of
+//   a line that talvok-cli checks, nor other spaces.
+// Everywhere else a run of zeros between two non-zero digits is said by
+// exactly one 零 (壹仟零玖元整 for 1009), and zeros at the end of a section or
+// of the integer part say nothing.
+//
+// UpperForms::kAsTalvokWrites accepts only the text ConvertAmountToUpper
+// writes, with spaces around it; each variant above is refused and named.
+//
+// When a text breaks several rules, the one named is the first the text shows
+// when read from the left: reading stops at the first unit after which no
+// accepted text can follow (for 人民币 under kAsTalvokWrites, once the word is
+// complete), and the offset names the unit that breaks the rule. That is the unit itself, except
+// for 零: a 零 that turns out to stand where no zero is written is named at the 零 (in 壹仟零壹佰元
+// it shows at 佰), and a 零 that is missing is named at the digit it should stand before (in
+// 壹仟玖元 it shows at 元 and is named at 玖).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace talvok {
+
+// Why a text is refused. The first group follows the rules for writing
+// amounts, the second names what else is wrong, the last the variants that
+// UpperForms::kAsTalvokWrites refuses.
+enum class UpperFault : std::uint8_t {
+  kNone,
+  kUnitWithoutDigit,  // 拾 in 拾万元整, 角 right after 元: a unit needs its digit
+  kEverydayNumeral,   // 一 二 三 … 九 十 百 千 两 〇 instead of the financial words
+  kMissingZheng,      // the text ends at 元 without 整 or 正
+  kZhengAfterFen,     // 整 or 正 after 分
+  kDoubleZero,        // 零零
+  kNeedlessZero,    // 零 where no zero is written: 壹仟零壹佰, 壹拾零元, 壹元零伍角
+  kMissingZero,     // 零 left out where the rules require it: 壹仟玖元 for 1009
+  kUnitOrder,       // units out of order or repeated: 壹拾伍佰, 壹万贰万, 伍角 before 元
+  kEmptySection,    // a section unit after an all-zero section: 壹亿万, 壹亿零万
+  kTooManyDigits,   // 万亿 and the like: more than 12 integer digits
+  kGapAfterPrefix,  // a space after 人民币 or its colon
+  kEmpty,           // no amount at all (the text is empty or only spaces)
+  kIncomplete,      // the text stops before the amount is complete
+  kTwoDigits,       // two digits in a row: 壹贰
+  kMissingUnit,     // a digit after 元 that is followed by neither 角 nor 分
+  kSpaceInside,     // a space inside the amount
+  kTextAfterAmount,  // anything but spaces after the end of the amount
+  kMisplacedWord,    // 整, 人民币 or a colon where it has no place
+  kBadCharacter,     // a character that is no part of an uppercase amount
+  // Variants the rules allow but Talvok does not write.
+  kPrefixWritten,  // 人民币 before the amount
+  kYuanVariant,    // 圆 for 元
+  kZhengVariant,   // 正 for 整
+  kZhengLeftOut,   // no 整 after 角
+  kZeroAdded,      // a 零 that Talvok leaves out
+  kZeroLeftOut,    // a 零 that Talvok writes, left out
+};
+
+// The amount an uppercase text names.
+struct UpperAmount {
+  std::uint64_t integer = 0;  // the integer part, at most 12 digits
+  unsigned jiao = 0;          // the first decimal place
+  unsigned fen = 0;           // the second decimal place
+  int places = 0;             // 0: neither 角 nor 分 named; 1: up to 角; 2: up to 分
+};
+
+struct UpperReading {
+  UpperFault fault = UpperFault::kNone;
+  std::size_t offset = 0;  // UTF-16 index of the unit that breaks a rule
+  UpperAmount amount;      // valid when fault == UpperFault::kNone
+};
+
+enum class UpperForms {
+  kAsTheRulesAllow,  // every variant the rules allow
+  kAsTalvokWrites,   // only what ConvertAmountToUpper writes
+};
+
+// The longest text ReadUpperAmount accepts, without the spaces around it:
+// 人民币： and 28 words (玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分,
+// or the same length with the optional 零 written where it can be).
+inline constexpr std::size_t kMaxUpperReadLength = 32;
+
+// Reads the uppercase amount in `text` (see the top of this file for what is
+// accepted). On success `fault` is kNone and `amount` holds the amount; on
+// refusal `fault` names the first rule broken and `offset` its unit. Never
+// allocates, never reads outside `text`.
+//
+// One pass from left to right, and the verdict at each unit depends only on
+// the units up to it, except that a space is around the text only when
+// nothing but spaces follows it. So a caller that keeps only the start of a
+// long text loses nothing: let T be the text without the spaces at its start
+// and end; when T is longer than kMaxUpperReadLength, it is refused, and
+// ReadUpperAmountStart(T.substr(0, kMaxUpperReadLength + 1), forms) gives
+// the same fault at the same offset, counted from T's first unit. So does
+// ReadUpperAmount on that start when its last unit is not a space.
+//
+// For a line read in pieces: skip the spaces at its start (counting them for
+// the offset), keep the next kMaxUpperReadLength + 1 units, and note whether
+// anything but spaces comes after them. If not, ReadUpperAmount on the units
+// kept is the verdict on the line; if so, ReadUpperAmountStart on them is.
+[[nodiscard]] UpperReading ReadUpperAmount(std::u16string_view text, UpperForms forms) noexcept;
+
+// Reads `start` as the beginning of a longer text: as if a unit that is not
+// a space and is no part of any amount came after it, so that spaces at its
+// end are inside the text rather than around it. Spaces at its start are
+// skipped as ReadUpperAmount skips them.
+[[nodiscard]] UpperReading ReadUpperAmountStart(std::u16string_view start,
+                                                UpperForms forms) noexcept;
+
+// The reason for `fault`, as a short English phrase that quotes the
+// characters concerned in UTF-8, e.g. "two 零 in a row".
+const char* DescribeUpperFault(UpperFault fault) noexcept;
+
+// Room for the amount in digits: 12 integer digits, the point and 2 decimals.
+inline constexpr std::size_t kMaxAmountDigitsLength = 15;
+
+// Writes `amount` in ASCII digits into `out` (room for kMaxAmountDigitsLength
+// chars, not terminated) and returns the length: the integer part without
+// leading zeros (0 when it is zero), then, when 角 or 分 is named, a point and
+// the decimals up to the last place named: 1234.56, 1.5, 0.05, 100000, 0.
+std::size_t FormatAmountDigits(const UpperAmount& amount, char* out) noexcept;
+
+}  // namespace talvok

@@ -1,0 +1,202 @@
+// Fuzzes ReadUpperAmount and ReadUpperAmountStart.
+//
+// Each input is used three times: as raw UTF-16 units; with every byte
+// picking one unit from a small alphabet of the words of amounts and their
+// look-alikes, so that near-misses are common; and as an acceptable amount,
+// one of its allowed writings (with 人民币 and spaces or not) and then a few
+// edits of single units. On every text:
+// - an accepted text is an allowed writing of the amount read, by the
+//   generator of the test support library, and under the strict form it is
+//   exactly what ConvertAmountToUpper writes for that amount;
+// - a text the rules allow is refused by the strict form only as a variant;
+// - a text longer than kMaxUpperReadLength (without the spaces around it) is
+//   refused, and its first kMaxUpperReadLength + 1 units give the same
+//   verdict through ReadUpperAmountStart;
+// and every writing of the shaped amount reads back as that amount.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/upper_conversion.h"
+#include "core/upper_reading.h"
+#include "fuzz/fuzz_support.h"
+#include "tests/support/allowed_writings.h"
+#include "tests/support/test_text.h"
+
+namespace {
+
+using talvok::ReadUpperAmount;
+using talvok::ReadUpperAmountStart;
+using talvok::UpperFault;
+using talvok::UpperForms;
+using talvok::UpperReading;
+using talvok::fuzz::Fail;
+using talvok::test::U16;
+using talvok::test::U8;
+
+constexpr UpperForms kBothForms[] = {UpperForms::kAsTheRulesAllow, UpperForms::kAsTalvokWrites};
+
+constexpr char16_t kAlphabet[] = {
+    u'零', u'壹', u'贰', u'叁',     u'肆', u'伍', u'陆',     u'柒', u'捌', u'玖',
+    u'零', u'零', u'壹',  // zeros and ones more often
+    u'拾', u'佰', u'仟', u'万',     u'亿', u'元', u'圆',     u'角', u'分', u'整',
+    u'正', u'拾', u'仟', u'万',     u'亿', u'元', u'角',     u'分', u'整',  // units more often
+    u'人', u'民', u'币', u':',      u'：', u' ',  u'\u3000', u' ',  u'一', u'十',
+    u'百', u'千', u'两', u'〇',             // everyday numerals
+    u'\t', u'1',  u'\0', u'\xD800', u'貳',  // and other look-alikes
+};
+
+bool IsSpace(char16_t unit) { return unit == u' ' || unit == u'\u3000'; }
+
+std::string Digits(const talvok::UpperAmount& amount) {
+  char out[talvok::kMaxAmountDigitsLength];
+  return std::string(out, talvok::FormatAmountDigits(amount, out));
+}
+
+bool IsVariant(UpperFault fault) {
+  return fault >= UpperFault::kPrefixWritten && fault <= UpperFault::kZeroLeftOut;
+}
+
+bool SameVerdict(const UpperReading& a, const UpperReading& b, std::size_t shift) {
+  return a.fault == b.fault && a.offset + shift == b.offset;
+}
+
+void CheckText(const std::u16string& text) {
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && IsSpace(text[first])) ++first;
+  while (last > first && IsSpace(text[last - 1])) --last;
+  const std::u16string_view trimmed = std::u16string_view(text).substr(first, last - first);
+
+  const UpperReading rules = ReadUpperAmount(text, UpperForms::kAsTheRulesAllow);
+  const UpperReading strict = ReadUpperAmount(text, UpperForms::kAsTalvokWrites);
+  for (const UpperReading* reading : {&rules, &strict}) {
+    if (reading->fault == UpperFault::kNone) continue;
+    if (reading->offset > text.size()) Fail("offset past the end of the text", text);
+    if (std::string_view(talvok::DescribeUpperFault(reading->fault)) == "unknown fault")
+      Fail("a fault without a description", text);
+  }
+
+  if (rules.fault == UpperFault::kNone) {
+    const std::string digits = Digits(rules.amount);
+    const std::vector<std::string> allowed = talvok::test::AllowedWritings(digits);
+    const std::string core = talvok::test::StripSpacesAndPrefix(U8(text));
+    bool found = false;
+    for (const std::string& writing : allowed) found = found || writing == core;
+    if (!found) {
+      std::fprintf(stderr, "text %s read as %s\n", U8(text).c_str(), digits.c_str());
+      Fail("accepted a writing the rules do not allow", text);
+    }
+    if (strict.fault != UpperFault::kNone && !IsVariant(strict.fault))
+      Fail("the strict form refuses an allowed writing for a rule, not as a variant", text);
+  }
+  if (strict.fault == UpperFault::kNone) {
+    if (rules.fault != UpperFault::kNone || Digits(rules.amount) != Digits(strict.amount))
+      Fail("the strict form accepts what the rules refuse", text);
+    const std::u16string talvok = talvok::ConvertAmountToUpper(U16(Digits(strict.amount)));
+    if (trimmed != talvok) Fail("the strict form accepts a text Talvok does not write", text);
+  }
+
+  if (trimmed.size() > talvok::kMaxUpperReadLength) {
+    if (rules.fault == UpperFault::kNone) Fail("accepted a text longer than the limit", text);
+    const std::u16string_view kept = trimmed.substr(0, talvok::kMaxUpperReadLength + 1);
+    for (UpperForms forms : kBothForms) {
+      const UpperReading whole = ReadUpperAmount(text, forms);
+      if (!SameVerdict(ReadUpperAmountStart(kept, forms), whole, first))
+        Fail("the first units of a long text give another verdict", text);
+      if (!IsSpace(kept.back()) && !SameVerdict(ReadUpperAmount(kept, forms), whole, first))
+        Fail("the first units of a long text, read whole, give another verdict", text);
+    }
+  } else {
+    // Never a read past the end, whatever the view is cut from.
+    (void)ReadUpperAmountStart(trimmed, UpperForms::kAsTheRulesAllow);
+  }
+}
+
+class Bytes {
+ public:
+  Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  std::uint8_t Next() { return next_ < size_ ? data_[next_++] : 0; }
+  bool empty() const { return next_ >= size_; }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t next_ = 0;
+};
+
+// An acceptable amount shaped from the bytes (zeros favoured, as the zero
+// rules are where reading is subtle), written in one of its allowed forms,
+// read back; then edited unit by unit and checked as any text.
+void CheckShaped(const std::uint8_t* data, std::size_t size) {
+  Bytes bytes(data, size);
+  auto digit = [&]() {
+    const std::uint8_t b = bytes.Next();
+    return b < 100 ? '0' : static_cast<char>('1' + b % 9);
+  };
+  std::string amount;
+  const int integer_digits = bytes.Next() % 13;
+  for (int i = 0; i < integer_digits; ++i) amount += digit();
+  const int fraction_shape = bytes.Next() % 4;  // 0: no point, 1..3: point + 0..2 digits
+  if (fraction_shape > 0) amount += '.';
+  for (int i = 1; i < fraction_shape; ++i) amount += digit();
+  if (amount.empty()) amount = "0";
+
+  const std::string normal = talvok::test::NormalAmount(amount);
+  const std::u16string upper = talvok::ConvertAmountToUpper(U16(amount));
+  for (UpperForms forms : kBothForms) {
+    const UpperReading reading = ReadUpperAmount(upper, forms);
+    if (reading.fault != UpperFault::kNone || Digits(reading.amount) != normal) {
+      std::fprintf(stderr, "amount %s\n", amount.c_str());
+      Fail("Talvok's own text does not read back as its amount", upper);
+    }
+  }
+
+  const std::vector<std::string> writings = talvok::test::AllowedWritings(normal);
+  const std::size_t choice = bytes.Next() % writings.size();
+  const char* const prefixes[] = {"", "", "人民币", "人民币:", "人民币："};
+  const std::size_t prefix = bytes.Next() % 5;
+  const char* const spaces[] = {"", "", " ", "\u3000 "};
+  const std::uint8_t around = bytes.Next();
+  std::u16string text = U16(std::string(spaces[around % 4]) + prefixes[prefix] + writings[choice] +
+                            spaces[(around >> 2) % 4]);
+  const UpperReading rules = ReadUpperAmount(text, UpperForms::kAsTheRulesAllow);
+  if (rules.fault != UpperFault::kNone || Digits(rules.amount) != normal) {
+    std::fprintf(stderr, "amount %s\n", normal.c_str());
+    Fail("an allowed writing does not read back as its amount", text);
+  }
+  const bool talvoks = choice == 0 && prefixes[prefix][0] == '\0';
+  if ((ReadUpperAmount(text, UpperForms::kAsTalvokWrites).fault == UpperFault::kNone) != talvoks)
+    Fail("the strict form does not accept exactly Talvok's writing", text);
+  CheckText(text);
+
+  for (int edits = 0; edits < 4 && !bytes.empty(); ++edits) {
+    const std::uint8_t op = bytes.Next();
+    const std::size_t at = bytes.Next() % (text.size() + 1);
+    const char16_t unit = kAlphabet[bytes.Next() % std::size(kAlphabet)];
+    if (op % 3 == 0 && at < text.size()) {
+      text.erase(at, 1);
+    } else if (op % 3 == 1 || at == text.size()) {
+      text.insert(at, 1, unit);
+    } else {
+      text[at] = unit;
+    }
+    CheckText(text);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  CheckText(talvok::fuzz::UnitsFromBytes(data, size));
+  std::u16string text;
+  for (std::size_t i = 0; i < size; ++i) text += kAlphabet[data[i] % std::size(kAlphabet)];
+  CheckText(text);
+  CheckShaped(data, size);
+  return 0;
+}

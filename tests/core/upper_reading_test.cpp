@@ -1,0 +1,450 @@
+#include "core/upper_reading.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/upper_conversion.h"
+#include "tests/support/allowed_writings.h"
+#include "tests/support/test_text.h"
+
+namespace talvok {
+namespace {
+
+using test::U16;
+using test::U8;
+using F = UpperFault;
+
+constexpr UpperForms kRules = UpperForms::kAsTheRulesAllow;
+constexpr UpperForms kTalvok = UpperForms::kAsTalvokWrites;
+
+std::string Digits(const UpperAmount& amount) {
+  char out[kMaxAmountDigitsLength];
+  return std::string(out, FormatAmountDigits(amount, out));
+}
+
+// The amount in digits, or the reason and the offset, so that a failing row
+// shows what was read in words.
+std::string Verdict(F fault, std::size_t offset) {
+  return std::string(DescribeUpperFault(fault)) + " @" + std::to_string(offset);
+}
+
+std::string Verdict(const UpperReading& reading) {
+  if (reading.fault == F::kNone) return Digits(reading.amount);
+  return Verdict(reading.fault, reading.offset);
+}
+
+std::string Read(std::string_view text, UpperForms forms) {
+  return Verdict(ReadUpperAmount(U16(text), forms));
+}
+
+bool IsVariantFault(F fault) { return fault >= F::kPrefixWritten && fault <= F::kZeroLeftOut; }
+
+struct AcceptedCase {
+  const char* text;
+  const char* digits;
+  F talvok_fault = F::kNone;  // kNone: Talvok's own form, accepted under both forms
+  std::size_t talvok_offset = 0;
+};
+
+void ExpectAccepted(const std::vector<AcceptedCase>& cases) {
+  for (const AcceptedCase& c : cases) {
+    EXPECT_EQ(Read(c.text, kRules), c.digits) << "text: [" << c.text << "]";
+    const std::string talvok =
+        c.talvok_fault == F::kNone ? c.digits : Verdict(c.talvok_fault, c.talvok_offset);
+    EXPECT_EQ(Read(c.text, kTalvok), talvok) << "text, as Talvok writes: [" << c.text << "]";
+  }
+}
+
+TEST(ReadUpperAmount, PeoplesBankExamplesInEveryAllowedForm) {
+  ExpectAccepted({
+      // 整 after 角 may be left out; 正 for 整, 圆 for 元.
+      {"壹仟肆佰零玖元伍角整", "1409.5"},
+      {"壹仟肆佰零玖元伍角", "1409.5", F::kZhengLeftOut, 9},
+      {"壹仟肆佰零玖元伍角正", "1409.5", F::kZhengVariant, 9},
+      {"壹仟肆佰零玖圆伍角整", "1409.5", F::kYuanVariant, 6},
+      // Zeros inside the amount say one 零.
+      {"陆仟零柒元壹角肆分", "6007.14"},
+      {"陆仟零柒圆壹角肆分", "6007.14", F::kYuanVariant, 4},
+      // The 元 place is 0 and 角 is not: 零 after 元 or not.
+      {"壹仟陆佰捌拾元叁角贰分", "1680.32"},
+      {"壹仟陆佰捌拾元零叁角贰分", "1680.32", F::kZeroAdded, 7},
+      // Zeros end at the 万 place and at the 元 place: each 零 either way.
+      {"壹拾万柒仟元伍角叁分", "107000.53"},
+      {"壹拾万零柒仟元伍角叁分", "107000.53", F::kZeroAdded, 3},
+      {"壹拾万柒仟元零伍角叁分", "107000.53", F::kZeroAdded, 6},
+      {"壹拾万零柒仟元零伍角叁分", "107000.53", F::kZeroAdded, 3},
+      // 角 is 0: the 零 before 分 is always said.
+      {"壹万陆仟肆佰零玖元零贰分", "16409.02"},
+      {"叁佰贰拾伍元零肆分", "325.04"},
+      // 人民币 before, spaces around.
+      {"人民币叁佰贰拾伍元零肆分", "325.04", F::kPrefixWritten, 0},
+      {"人民币:叁佰贰拾伍元零肆分", "325.04", F::kPrefixWritten, 0},
+      {"人民币：叁佰贰拾伍元零肆分", "325.04", F::kPrefixWritten, 0},
+      {" 　叁佰贰拾伍元零肆分　 ", "325.04"},
+      {"  人民币：壹万陆仟肆佰零玖圆零贰分", "16409.02", F::kPrefixWritten, 2},
+  });
+}
+
+TEST(ReadUpperAmount, OptionalZeroAtTheSectionPlaces) {
+  ExpectAccepted({
+      // A run of zeros through the whole 万 section: Talvok says 零.
+      {"壹亿零壹仟元整", "100001000"},
+      {"壹亿壹仟元整", "100001000", F::kZeroLeftOut, 2},
+      {"壹仟亿零壹仟元整", "100000001000"},
+      {"壹仟亿壹仟元整", "100000001000", F::kZeroLeftOut, 3},
+      // The 亿 place is 0 and the 仟万 digit is not: as at the 万 place.
+      {"壹拾亿壹仟万元整", "1010000000"},
+      {"壹拾亿零壹仟万元整", "1010000000", F::kZeroAdded, 3},
+      {"壹仟亿壹仟万壹仟元整", "100010001000"},
+      {"壹仟亿零壹仟万零壹仟元整", "100010001000", F::kZeroAdded, 3},
+      {"壹仟亿壹仟万零壹仟元整", "100010001000", F::kZeroAdded, 6},
+      // After 元, for any run of zeros that ends there.
+      {"壹拾元零伍角整", "10.5", F::kZeroAdded, 3},
+      {"壹拾元零伍角", "10.5", F::kZeroAdded, 3},
+      {"壹万元零伍角陆分", "10000.56", F::kZeroAdded, 3},
+      {"零元伍角", "0.5", F::kZhengLeftOut, 4},
+      {"壹元正", "1", F::kZhengVariant, 2},
+      {"壹圆整", "1", F::kYuanVariant, 1},
+  });
+}
+
+// What ConvertAmountToUpper writes for its worked results reads back under
+// both forms.
+TEST(ReadUpperAmount, TalvoksWorkedResults) {
+  ExpectAccepted({
+      {"壹仟贰佰叁拾肆元伍角陆分", "1234.56"},
+      {"零元整", "0"},
+      {"零元零伍分", "0.05"},
+      {"零元伍角整", "0.5"},
+      {"壹拾元整", "10"},
+      {"壹佰零壹元整", "101"},
+      {"壹仟零壹拾元整", "1010"},
+      {"壹拾元零伍分", "10.05"},
+      {"壹拾元伍角整", "10.5"},
+      {"壹拾贰元整", "12"},
+      {"壹拾万元整", "100000"},
+      {"壹拾万零壹元整", "100001"},
+      {"壹仟万壹仟元整", "10001000"},
+      {"壹亿零壹仟元整", "100001000"},
+      {"壹亿零壹万元整", "100010000"},
+      {"壹亿零壹佰万元整", "101000000"},
+      {"壹仟零贰拾亿叁仟零肆拾万伍仟零陆拾元整", "102030405060"},
+      {"玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元整", "999999999999"},
+      {"壹拾贰元叁角整", "12.3"},
+      {"壹亿零壹拾贰元整", "100000012"},
+      {"壹仟亿零壹元整", "100000000001"},
+  });
+}
+
+struct RefusedCase {
+  const char* text;
+  F fault;
+  std::size_t offset;
+  // The verdict as Talvok writes, when it differs from the rules' verdict.
+  F talvok_fault = F::kNone;
+  std::size_t talvok_offset = 0;
+};
+
+void ExpectRefused(const std::vector<RefusedCase>& cases) {
+  for (const RefusedCase& c : cases) {
+    EXPECT_EQ(Read(c.text, kRules), Verdict(c.fault, c.offset)) << "text: [" << c.text << "]";
+    const std::string talvok = c.talvok_fault == F::kNone
+                                   ? Verdict(c.fault, c.offset)
+                                   : Verdict(c.talvok_fault, c.talvok_offset);
+    EXPECT_EQ(Read(c.text, kTalvok), talvok) << "text, as Talvok writes: [" << c.text << "]";
+  }
+}
+
+TEST(ReadUpperAmount, RefusesWritingsTheRulesForbid) {
+  ExpectRefused({
+      // A unit needs its digit: 壹拾, never a bare 拾.
+      {"拾万元整", F::kUnitWithoutDigit, 0},
+      {"拾元整", F::kUnitWithoutDigit, 0},
+      {"壹佰拾元整", F::kUnitWithoutDigit, 2},
+      {"壹万拾元整", F::kUnitWithoutDigit, 2},
+      {"壹仟零佰壹元整", F::kUnitWithoutDigit, 3},
+      {"元整", F::kUnitWithoutDigit, 0},
+      {"万元整", F::kUnitWithoutDigit, 0},
+      {"壹元角", F::kUnitWithoutDigit, 2},
+      {"壹元伍角分", F::kUnitWithoutDigit, 4},
+      {"壹元零角伍分", F::kUnitWithoutDigit, 3},
+      // Everyday numerals in place of the financial ones.
+      {"一元整", F::kEverydayNumeral, 0},
+      {"两元整", F::kEverydayNumeral, 0},
+      {"壹十元整", F::kEverydayNumeral, 1},
+      {"壹百元整", F::kEverydayNumeral, 1},
+      {"壹千元整", F::kEverydayNumeral, 1},
+      {"壹拾二元整", F::kEverydayNumeral, 2},
+      {"壹佰〇壹元整", F::kEverydayNumeral, 2},
+      {"壹元五角", F::kEverydayNumeral, 2},
+      {"壹元伍角六分", F::kEverydayNumeral, 4},
+      // 整 closes an amount that ends at 元, and never follows 分.
+      {"壹元", F::kMissingZheng, 2},
+      {"零元", F::kMissingZheng, 2},
+      {"壹元  ", F::kMissingZheng, 2},
+      {"壹元伍角陆分整", F::kZhengAfterFen, 6},
+      {"壹元零陆分正", F::kZhengAfterFen, 5},
+      // Two 零 in a row.
+      {"壹仟零零壹元整", F::kDoubleZero, 3},
+      {"零零元整", F::kDoubleZero, 1},
+      {"壹元零零伍分", F::kDoubleZero, 3},
+      // 零 where no zero is written: between neighbouring places, at the end
+      // of a section or of the integer part, before the first digit, after
+      // a 元 place that is not 0.
+      {"壹仟零壹佰元整", F::kNeedlessZero, 2},
+      {"壹拾零元整", F::kNeedlessZero, 2},
+      {"壹佰零元整", F::kNeedlessZero, 2},
+      {"零壹元整", F::kNeedlessZero, 0},
+      {"壹零元整", F::kNeedlessZero, 1},
+      {"壹万零元整", F::kNeedlessZero, 2},
+      {"壹万零壹仟元整", F::kNeedlessZero, 2},
+      {"壹亿零壹仟万元整", F::kNeedlessZero, 2},
+      {"壹元零伍角整", F::kNeedlessZero, 2},
+      {"零元零伍角整", F::kNeedlessZero, 2},
+      {"壹元零整", F::kNeedlessZero, 2},
+      {"壹元伍角零陆分", F::kNeedlessZero, 4},
+      // 零 left out where the rules require it; named at the digit it
+      // should come before.
+      {"壹仟玖元整", F::kMissingZero, 2},
+      {"壹仟玖拾元整", F::kMissingZero, 2},
+      {"壹万伍佰元整", F::kMissingZero, 2},
+      {"壹佰万伍佰元整", F::kMissingZero, 3},
+      {"壹拾万伍元整", F::kMissingZero, 3},
+      {"壹亿壹佰万元整", F::kMissingZero, 2},
+      {"壹元伍分", F::kMissingZero, 2},
+      {"零元伍分", F::kMissingZero, 2},
+      // Units out of order or repeated.
+      {"壹拾伍佰元整", F::kUnitOrder, 3},
+      {"壹佰壹佰元整", F::kUnitOrder, 3},
+      {"壹万贰万元整", F::kUnitOrder, 3},
+      {"壹亿贰亿元整", F::kUnitOrder, 3},
+      {"伍角", F::kUnitOrder, 1},
+      {"壹元元整", F::kUnitOrder, 2},
+      {"壹元伍角元", F::kUnitOrder, 4},
+      {"壹元伍角伍角", F::kUnitOrder, 5},
+      // An all-zero section has no section unit.
+      {"壹亿万元整", F::kEmptySection, 2},
+      {"壹亿零万元整", F::kEmptySection, 3},
+      {"零万元整", F::kEmptySection, 1},
+      // Past 仟亿.
+      {"壹万亿元整", F::kTooManyDigits, 2},
+      {"壹拾万贰仟亿元整", F::kTooManyDigits, 5},
+      // Nothing between 人民币 and the amount.
+      {"人民币 壹元整", F::kGapAfterPrefix, 3, F::kPrefixWritten, 0},
+      {"人民币：　壹元整", F::kGapAfterPrefix, 4, F::kPrefixWritten, 0},
+  });
+}
+
+TEST(ReadUpperAmount, RefusesEverythingElseByWhatIsFound) {
+  ExpectRefused({
+      {"", F::kEmpty, 0},
+      {"  ", F::kEmpty, 2},
+      {"壹仟", F::kIncomplete, 2},
+      {"壹亿零", F::kIncomplete, 3},
+      {"壹元零", F::kIncomplete, 3},
+      {"人民币：", F::kIncomplete, 4, F::kPrefixWritten, 0},
+      {"壹贰元整", F::kTwoDigits, 1},
+      {"壹元伍陆分", F::kTwoDigits, 3},
+      {"壹元伍", F::kMissingUnit, 3},
+      {"壹元伍整", F::kMissingUnit, 3},
+      {"壹仟 贰佰元整", F::kSpaceInside, 2},
+      {"壹元 整", F::kSpaceInside, 2},
+      {"壹元伍 角", F::kSpaceInside, 3},
+      {"壹元整整", F::kTextAfterAmount, 3},
+      {"壹元整 壹元整", F::kTextAfterAmount, 3},
+      {"壹元伍角陆分壹", F::kTextAfterAmount, 6},
+      {"壹元伍角 整", F::kTextAfterAmount, 4, F::kZhengLeftOut, 4},
+      {"壹元整\t", F::kTextAfterAmount, 3},
+      {"壹整", F::kMisplacedWord, 1},
+      {"：壹元整", F::kMisplacedWord, 0},
+      {"壹拾人民币元整", F::kMisplacedWord, 2},
+      {"人民币：：壹元整", F::kMisplacedWord, 4, F::kPrefixWritten, 0},
+      {"人民壹元整", F::kBadCharacter, 0},
+      {"1元整", F::kBadCharacter, 0},
+      {"貳元整", F::kBadCharacter, 0},
+      {"\t壹元整", F::kBadCharacter, 0},
+      {"壹x元整", F::kBadCharacter, 1},
+  });
+}
+
+// When several rules are broken, the first the text shows from the left is
+// named; the section a digit is in is known only at the unit that closes it.
+TEST(ReadUpperAmount, NamesTheFirstRuleBrokenInReadingOrder) {
+  ExpectRefused({
+      {"壹仟玖圆", F::kMissingZero, 2},
+      {"壹圆", F::kMissingZheng, 2, F::kYuanVariant, 1},
+      {"人民币壹元", F::kMissingZheng, 5, F::kPrefixWritten, 0},
+      {"壹拾零零元整", F::kNeedlessZero, 2},
+      {"壹万伍万元整", F::kUnitOrder, 3},
+      {"壹亿零壹仟伍万元整", F::kNeedlessZero, 2},
+      {"壹亿零壹仟零伍佰万元整", F::kNeedlessZero, 5},
+      {"壹亿壹仟伍元整", F::kMissingZero, 4, F::kZeroLeftOut, 2},
+      {"壹拾万零柒仟元伍分", F::kMissingZero, 7, F::kZeroAdded, 3},
+  });
+}
+
+// Every arrangement of zero and non-zero digits in 1 to 12 integer digits,
+// so every four-digit pattern in each section, with every kind of fraction:
+// Talvok's text reads back as the amount under both forms, and so does every
+// other allowed writing under the rules, which the strict form refuses as a
+// variant.
+TEST(ReadUpperAmount, ReadsBackEveryAllowedWritingOfEveryDigitPattern) {
+  const char* fractions[] = {"", ".", ".0", ".5", ".05", ".50", ".00", ".37"};
+  std::string digits;
+  for (int length = 1; length <= 12; ++length) {
+    for (long pattern = 0; pattern < (1L << length); ++pattern) {
+      digits.assign(static_cast<std::size_t>(length), '0');
+      for (int i = 0; i < length; ++i) {
+        if (pattern & (1L << i)) digits[i] = static_cast<char>('1' + (i * 7 + length) % 9);
+      }
+      for (const char* f : fractions) {
+        const std::string amount = digits + f;
+        const std::string normal = test::NormalAmount(amount);
+        const std::u16string upper = ConvertAmountToUpper(U16(amount));
+        ASSERT_EQ(Verdict(ReadUpperAmount(upper, kTalvok)), normal) << U8(upper);
+        ASSERT_EQ(Verdict(ReadUpperAmount(upper, kRules)), normal) << U8(upper);
+
+        const std::vector<std::string> writings = test::AllowedWritings(normal);
+        ASSERT_EQ(writings.front(), U8(upper)) << "amount: " << amount;
+        for (std::size_t i = 1; i < writings.size(); ++i) {
+          const std::u16string text = U16(writings[i]);
+          ASSERT_EQ(Verdict(ReadUpperAmount(text, kRules)), normal) << writings[i];
+          const UpperReading strict = ReadUpperAmount(text, kTalvok);
+          ASSERT_TRUE(IsVariantFault(strict.fault)) << writings[i] << ": " << Verdict(strict);
+        }
+      }
+    }
+  }
+}
+
+// A single unit deleted, replaced or inserted anywhere in an allowed writing
+// makes a text that is refused, or that is itself an allowed writing of the
+// amount read: nothing outside the rules slips through.
+TEST(ReadUpperAmount, AcceptsNoEditedWritingOutsideTheRules) {
+  const char* amounts[] = {"1409.5",     "6007.14",   "1680.32",      "107000.53",      "16409.02",
+                           "325.04",     "0",         "0.05",         "10.5",           "100001000",
+                           "1010000000", "100000012", "102030405060", "999999999999.99"};
+  const std::u16string alphabet =
+      u"零壹贰叁肆伍陆柒捌玖拾佰仟万亿元圆角分整正人民币:： \u3000一十百千两〇x";
+  auto check = [](const std::u16string& text) {
+    const UpperReading rules = ReadUpperAmount(text, kRules);
+    if (rules.fault == F::kNone) {
+      const std::vector<std::string> allowed = test::AllowedWritings(Digits(rules.amount));
+      const std::string core = test::StripSpacesAndPrefix(U8(text));
+      EXPECT_NE(std::find(allowed.begin(), allowed.end(), core), allowed.end())
+          << "accepted [" << U8(text) << "] as " << Digits(rules.amount);
+    }
+    const UpperReading talvok = ReadUpperAmount(text, kTalvok);
+    if (talvok.fault == F::kNone) {
+      const std::string core = test::StripSpacesAndPrefix(U8(text));
+      EXPECT_EQ(core, U8(ConvertAmountToUpper(U16(Digits(talvok.amount)))))
+          << "accepted as Talvok writes: [" << U8(text) << "]";
+    }
+  };
+  for (const char* amount : amounts) {
+    for (const std::string& writing : test::AllowedWritings(amount)) {
+      for (const std::u16string& base : {U16(writing), U16("人民币：" + writing)}) {
+        for (std::size_t i = 0; i <= base.size(); ++i) {
+          if (i < base.size()) check(std::u16string(base).erase(i, 1));
+          for (char16_t unit : alphabet) {
+            check(std::u16string(base).insert(i, 1, unit));
+            if (i < base.size()) {
+              std::u16string replaced = base;
+              replaced[i] = unit;
+              check(replaced);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// The longest writing of any amount, with 人民币：, is the constant the
+// streaming promise is built on.
+TEST(ReadUpperAmount, LongestAcceptedTextIsTheReadLimit) {
+  std::size_t longest = 0;
+  std::string example;
+  const char* fractions[] = {"", ".9", ".09", ".99"};
+  for (int pattern = 1; pattern < (1 << 12); ++pattern) {
+    std::string integer;
+    for (int i = 11; i >= 0; --i) integer += (pattern & (1 << i)) ? '9' : '0';
+    integer = test::NormalAmount(integer);
+    for (const char* f : fractions) {
+      for (const std::string& writing : test::AllowedWritings(integer + f)) {
+        const std::u16string text = U16("人民币：" + writing);
+        if (text.size() > longest) {
+          longest = text.size();
+          example = U8(text);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(longest, kMaxUpperReadLength);
+  EXPECT_EQ(ReadUpperAmount(U16(example), kRules).fault, F::kNone) << example;
+}
+
+// A caller that keeps only the first kMaxUpperReadLength + 1 units of a long
+// text (without its leading spaces) gets the verdict on the whole text.
+TEST(ReadUpperAmountStart, GivesTheVerdictOnTheWholeLongText) {
+  const std::string spaces(40, ' ');
+  const std::string long_texts[] = {
+      // The first units end in spaces that are inside the whole text.
+      "壹元整" + spaces + "壹",
+      "壹元" + spaces + "整",
+      "壹元伍角" + spaces + "整",
+      "人民币" + spaces + "壹元整",
+      "壹亿零壹仟" + spaces + "万元整",
+      // Ending in something else.
+      std::string(40 * 3, 'x'),
+      "壹仟零壹佰" + spaces + "x",
+      "人民币：玖仟玖佰玖拾亿零玖仟玖佰玖拾万零玖仟玖佰玖拾元零玖角玖分壹",
+      "人民币：玖仟玖佰玖拾亿零玖仟玖佰玖拾万零玖仟玖佰玖拾元零玖角玖分" + spaces + "x",
+  };
+  for (const std::string& text : long_texts) {
+    for (UpperForms forms : {kRules, kTalvok}) {
+      const std::u16string whole = U16("  " + text + "  ");
+      const std::u16string kept = U16(text).substr(0, kMaxUpperReadLength + 1);
+      ASSERT_GT(U16(text).size(), kMaxUpperReadLength) << text;
+      const UpperReading reading = ReadUpperAmount(whole, forms);
+      const UpperReading start = ReadUpperAmountStart(kept, forms);
+      EXPECT_NE(reading.fault, F::kNone) << text;
+      EXPECT_EQ(Verdict(start.fault, start.offset + 2), Verdict(reading)) << text;
+      if (kept.back() != u' ') {
+        const UpperReading cut = ReadUpperAmount(kept, forms);
+        EXPECT_EQ(Verdict(cut.fault, cut.offset + 2), Verdict(reading)) << text;
+      }
+    }
+  }
+}
+
+TEST(ReadUpperAmountStart, ReadsItsLastSpacesAsInsideTheText) {
+  EXPECT_EQ(Verdict(ReadUpperAmountStart(u"壹元整  ", kRules)), Verdict(F::kTextAfterAmount, 3));
+  EXPECT_EQ(Verdict(ReadUpperAmountStart(u"壹元整", kRules)), Verdict(F::kTextAfterAmount, 3));
+  EXPECT_EQ(Verdict(ReadUpperAmountStart(u"  壹元 ", kRules)), Verdict(F::kSpaceInside, 4));
+  EXPECT_EQ(Verdict(ReadUpperAmountStart(u"", kRules)), Verdict(F::kBadCharacter, 0));
+}
+
+TEST(FormatAmountDigits, WritesTheNormalForm) {
+  struct Case {
+    UpperAmount amount;
+    const char* digits;
+  };
+  const Case cases[] = {
+      {{1234, 5, 6, 2}, "1234.56"},
+      {{1, 5, 0, 1}, "1.5"},
+      {{0, 0, 5, 2}, "0.05"},
+      {{100000, 0, 0, 0}, "100000"},
+      {{0, 0, 0, 0}, "0"},
+      {{10, 5, 0, 1}, "10.5"},
+      {{999999999999, 9, 9, 2}, "999999999999.99"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Digits(c.amount), c.digits) << c.digits;
+}
+
+}  // namespace
+}  // namespace talvok
