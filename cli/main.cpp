@@ -1,5 +1,7 @@
 // talvok-cli: converts amounts given as arguments or as lines of standard
-// input into Chinese financial uppercase, one UTF-8 output line per amount.
+// input into Chinese financial uppercase, one UTF-8 output line per amount;
+// reads uppercase amounts back (--reverse) and checks written pairs
+// (--check).
 
 #include <cstring>
 #include <exception>
@@ -8,7 +10,9 @@
 
 #include "cli/amount_lines.h"
 #include "cli/line_stream.h"
+#include "cli/pair_lines.h"
 #include "cli/std_streams.h"
+#include "cli/upper_lines.h"
 #include "cli/utf8.h"
 #include "core/amount_scan.h"
 
@@ -18,6 +22,8 @@ using talvok::cli::OutputBuffer;
 
 constexpr char kUsage[] =
     "Usage: talvok-cli [--clean] [--] [AMOUNT...]\n"
+    "       talvok-cli --reverse [--strict] [--] [TEXT...]\n"
+    "       talvok-cli --check [--clean] [--strict]\n"
     "       talvok-cli --help\n"
     "\n"
     "Converts amounts written with digits (1234.56) into Chinese financial\n"
@@ -30,14 +36,23 @@ constexpr char kUsage[] =
     "An invalid amount also gives an empty line, and a message on standard\n"
     "error naming it (argument N, or line N of the input) and its fault.\n"
     "\n"
-    "  --clean  tidy each amount as a pasted one first: remove commas and\n"
-    "           spaces, make full-width full stops ASCII, cut trailing line\n"
-    "           breaks, so 1,234.5 is accepted\n"
-    "  --help   show this text and exit\n"
-    "  --       end of options; an amount that starts with '-' must follow it\n"
+    "  --clean    tidy each amount as a pasted one first: remove commas and\n"
+    "             spaces, make full-width full stops ASCII, cut trailing line\n"
+    "             breaks, so 1,234.5 is accepted\n"
+    "  --reverse  read uppercase amounts back into digits: 壹元伍角整 gives 1.5;\n"
+    "             a text not written by the rules for amounts on bills and\n"
+    "             vouchers gives an empty line and a message naming the rule\n"
+    "  --check    check written pairs: each line of standard input is\n"
+    "             AMOUNT<TAB>UPPERCASE; prints ok, mismatch: (both readings)\n"
+    "             or invalid: (the side and the rule broken) for each line\n"
+    "  --strict   with --reverse or --check: accept only the uppercase exactly\n"
+    "             as Talvok writes it, not the variants the rules allow\n"
+    "             (圆 for 元, 正 for 整, 人民币, an optional 零 ...)\n"
+    "  --help     show this text and exit\n"
+    "  --         end of options; an amount that starts with '-' must follow it\n"
     "\n"
-    "Exit status: 0 when every amount was valid, 1 when some amount was not,\n"
-    "2 for a usage error or when the input or output failed.\n";
+    "Exit status: 0 when every amount was valid (every pair ok), 1 when some\n"
+    "was not, 2 for a usage error or when the input or output failed.\n";
 // The usage text spells out the limits.
 static_assert(talvok::kMaxIntegerDigits == 12 && talvok::kMaxFractionDigits == 2,
               "update the usage text");
@@ -92,16 +107,45 @@ void AppendArgument(OutputBuffer& to, const wchar_t* arg) {
     units.remove_prefix(part.size());
   }
 }
-void Convert(talvok::cli::AmountLines& lines, const wchar_t* arg) { lines.Argument(Units(arg)); }
+template <class Lines>
+void Answer(Lines& lines, const wchar_t* arg) {
+  lines.Argument(Units(arg));
+}
 #else
 using Char = char;
 bool Is(const char* arg, const char* option) { return std::strcmp(arg, option) == 0; }
 void AppendArgument(OutputBuffer& to, const char* arg) { AppendPrintable(to, arg); }
-void Convert(talvok::cli::AmountLines& lines, const char* arg) { lines.Argument(arg); }
+template <class Lines>
+void Answer(Lines& lines, const char* arg) {
+  lines.Argument(arg);
+}
 #endif
 
+// Answers the arguments from `first` on, or else the lines of standard input.
+template <class Lines>
+int AnswerAll(Lines& lines, int first, int argc, Char** argv, OutputBuffer& messages) {
+  if (first < argc) {
+    for (int i = first; i < argc && !lines.Stopped(); ++i) Answer(lines, argv[i]);
+  } else {
+    talvok::cli::ByteSource& input = talvok::cli::StandardInput();
+    if (lines.ReadAll(input, input_block, sizeof input_block) == talvok::cli::ReadEnd::kReadError) {
+      talvok::cli::Message(messages) << "cannot read standard input: " << input.error();
+      return kExitTrouble;
+    }
+  }
+  return lines.any_refused() ? kExitInvalid : kExitValid;
+}
+
+int UsageError(OutputBuffer& messages, std::string_view what) {
+  talvok::cli::Message(messages) << what << "\nTry 'talvok-cli --help'.";
+  return kExitTrouble;
+}
+
 int Run(int argc, Char** argv, OutputBuffer& out, OutputBuffer& messages) {
-  talvok::cli::AmountOptions options;
+  bool clean = false;
+  bool reverse = false;
+  bool check = false;
+  bool strict = false;
   int first = 1;
   for (; first < argc; ++first) {
     const Char* arg = argv[first];
@@ -114,8 +158,13 @@ int Run(int argc, Char** argv, OutputBuffer& out, OutputBuffer& messages) {
       out.Append(kUsage);
       return kExitValid;
     }
-    if (Is(arg, "--clean")) {
-      options.clean = true;
+    bool* const flag = Is(arg, "--clean")     ? &clean
+                       : Is(arg, "--reverse") ? &reverse
+                       : Is(arg, "--check")   ? &check
+                       : Is(arg, "--strict")  ? &strict
+                                              : nullptr;
+    if (flag != nullptr) {
+      *flag = true;
       continue;
     }
     messages.Append("talvok-cli: unknown option '");
@@ -125,19 +174,29 @@ int Run(int argc, Char** argv, OutputBuffer& out, OutputBuffer& messages) {
         "Try 'talvok-cli --help'.\n");
     return kExitTrouble;
   }
-
-  talvok::cli::AmountLines lines(options, out, messages);
-  if (first < argc) {
-    for (int i = first; i < argc && !lines.Stopped(); ++i) Convert(lines, argv[i]);
-  } else {
-    talvok::cli::ByteSource& input = talvok::cli::StandardInput();
-    const auto end = lines.ReadAll(input, input_block, sizeof input_block);
-    if (end == talvok::cli::ReadEnd::kReadError) {
-      talvok::cli::Message(messages) << "cannot read standard input: " << input.error();
-      return kExitTrouble;
-    }
+  if (reverse && check) return UsageError(messages, "--reverse and --check exclude each other");
+  if (reverse && clean) {
+    return UsageError(messages, "--clean tidies amounts, not uppercase texts: not with --reverse");
   }
-  return lines.any_refused() ? kExitInvalid : kExitValid;
+  if (strict && !reverse && !check) {
+    return UsageError(messages, "--strict goes with --reverse or --check");
+  }
+  if (check && first < argc) {
+    return UsageError(messages, "--check reads its pairs from standard input only");
+  }
+
+  const talvok::UpperForms forms =
+      strict ? talvok::UpperForms::kAsTalvokWrites : talvok::UpperForms::kAsTheRulesAllow;
+  if (reverse) {
+    talvok::cli::UpperLines lines({forms}, out, messages);
+    return AnswerAll(lines, first, argc, argv, messages);
+  }
+  if (check) {
+    talvok::cli::PairLines lines({clean, forms}, out, messages);
+    return AnswerAll(lines, first, argc, argv, messages);
+  }
+  talvok::cli::AmountLines lines({clean}, out, messages);
+  return AnswerAll(lines, first, argc, argv, messages);
 }
 
 // Whatever happens, what was converted is written out, and a failure is

@@ -83,7 +83,7 @@ constexpr UnitTable kUnits = MakeUnitTable();
 static_assert(!kUnits.collision && kUnits.slot[Slot(u'零')] == u'零',
               "every known unit needs a slot of its own");
 
-constexpr bool IsSpace(char16_t unit) { return unit == u' ' || unit == u'\u3000'; }
+constexpr bool IsSpace(char16_t unit) { return IsSpaceAroundUpper(unit); }
 
 // The text and where it ends: a whole text ends at its last unit (spaces
 // before it are around it); a cut one goes on with a unit that is no part of

@@ -98,6 +98,10 @@ enum class UpperForms {
 // or the same length with the optional 零 written where it can be).
 inline constexpr std::size_t kMaxUpperReadLength = 32;
 
+// The spaces that may stand around an uppercase text: the ASCII space and the
+// ideographic space.
+constexpr bool IsSpaceAroundUpper(char16_t unit) { return unit == u' ' || unit == u'\u3000'; }
+
 // Reads the uppercase amount in `text` (see the top of this file for what is
 // accepted). On success `fault` is kNone and `amount` holds the amount; on
 // refusal `fault` names the first rule broken and `offset` its unit. Never

@@ -1,8 +1,8 @@
-// Proves that talvok-cli's quick path for plain lines answers exactly as its
-// general path: the same input, read in pieces of sizes the input chooses,
-// through blocks small enough that long lines come in pieces, must give the
-// same output, the same messages and the same verdict with the quick path
-// on and off, and whatever the pieces.
+// Proves that talvok-cli answers a line the same however it comes: its quick
+// paths (plain amounts; short uppercase texts under --reverse) answer exactly
+// as its general path, and the same input, read in pieces of sizes the input
+// chooses, through blocks small enough that long lines come in pieces, gives
+// the same output, messages and verdict, in every mode.
 
 #include <algorithm>
 #include <cstddef>
@@ -15,11 +15,17 @@
 
 #include "cli/amount_lines.h"
 #include "cli/line_stream.h"
+#include "cli/pair_lines.h"
+#include "cli/upper_lines.h"
 
 namespace {
 
 using talvok::cli::AmountLines;
 using talvok::cli::AmountOptions;
+using talvok::cli::PairLines;
+using talvok::cli::PairOptions;
+using talvok::cli::UpperLines;
+using talvok::cli::UpperOptions;
 using talvok::cli::ByteSink;
 using talvok::cli::ByteSource;
 using talvok::cli::OutputBuffer;
@@ -60,18 +66,48 @@ struct Answers {
   }
 };
 
-Answers Run(std::string_view input, std::string_view sizes, std::size_t block, bool clean,
-            bool quick) {
+enum class Mode { kConvert, kReverse, kCheck };
+
+struct Choice {
+  Mode mode;
+  bool clean;
+  bool strict;
+  bool quick;
+};
+
+Answers Run(std::string_view input, std::string_view sizes, std::size_t block, Choice c) {
   StringSink out_sink, err_sink;
   std::vector<char> out_block(512), err_block(512);
   std::vector<char> in_block(block + talvok::cli::kLinePadding);
   OutputBuffer messages(err_sink, err_block.data(), err_block.size());
   OutputBuffer out(out_sink, out_block.data(), out_block.size(), &messages);
-  AmountLines lines(AmountOptions{clean, quick}, out, messages);
   PieceSource source(input, sizes);
-  lines.ReadAll(source, in_block.data(), in_block.size());
+  const auto forms =
+      c.strict ? talvok::UpperForms::kAsTalvokWrites : talvok::UpperForms::kAsTheRulesAllow;
+  bool refused = false;
+  const auto read_all = [&](auto& lines) {
+    lines.ReadAll(source, in_block.data(), in_block.size());
+    refused = lines.any_refused();
+  };
+  switch (c.mode) {
+    case Mode::kConvert: {
+      AmountLines lines(AmountOptions{c.clean, c.quick}, out, messages);
+      read_all(lines);
+      break;
+    }
+    case Mode::kReverse: {
+      UpperLines lines(UpperOptions{forms, c.quick}, out, messages);
+      read_all(lines);
+      break;
+    }
+    case Mode::kCheck: {
+      PairLines lines(PairOptions{c.clean, forms}, out, messages);
+      read_all(lines);
+      break;
+    }
+  }
   out.Flush();
-  return {out_sink.text, err_sink.text, lines.any_refused()};
+  return {out_sink.text, err_sink.text, refused};
 }
 
 [[noreturn]] void Fail(const char* what, std::string_view input, const Answers& a,
@@ -86,17 +122,19 @@ Answers Run(std::string_view input, std::string_view sizes, std::size_t block, b
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  // First byte: options and block size; the rest is the input, whose own
-  // bytes also choose the sizes of the reads.
-  const bool clean = (data[0] & 1) != 0;
-  const std::size_t block = 16 + (data[0] >> 1);  // small blocks: long lines come in pieces
-  const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
+  if (size < 2) return 0;
+  // First byte: mode and options; second: the block size; the rest is the
+  // input, whose own bytes also choose the sizes of the reads.
+  const Mode mode = static_cast<Mode>(data[0] % 3);
+  const bool clean = (data[0] & 4) != 0 && mode != Mode::kReverse;
+  const bool strict = (data[0] & 8) != 0 && mode != Mode::kConvert;
+  const std::size_t block = 16 + data[1] % 200;  // small blocks: long lines come in pieces
+  const std::string_view input(reinterpret_cast<const char*>(data + 2), size - 2);
 
-  const Answers quick = Run(input, {}, 1 << 16, clean, true);
-  const Answers general = Run(input, {}, 1 << 16, clean, false);
+  const Answers quick = Run(input, {}, 1 << 16, {mode, clean, strict, true});
+  const Answers general = Run(input, {}, 1 << 16, {mode, clean, strict, false});
   if (!(quick == general)) Fail("quick and general paths answer differently", input, quick, general);
-  const Answers pieces = Run(input, input, block, clean, true);
+  const Answers pieces = Run(input, input, block, {mode, clean, strict, true});
   if (!(pieces == quick)) Fail("reading in pieces answers differently", input, quick, pieces);
   return 0;
 }

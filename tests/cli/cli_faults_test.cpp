@@ -266,6 +266,7 @@ TEST_F(CliFaultsTest, ALineLargerThanMemoryIsJudgedInConstantMemory) {
   const std::size_t kMiB = 1 << 20;
   const std::string digits(kMiB, '7');
   const std::string commas(kMiB, ',');
+  const std::string spaces(kMiB, ' ');
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -301,6 +302,22 @@ TEST_F(CliFaultsTest, ALineLargerThanMemoryIsJudgedInConstantMemory) {
        "壹拾贰元整\n",
        "",
        0},
+      {"uppercase among spaces",
+       {"--reverse"},
+       "壹元整\n",
+       &spaces,
+       "壹拾元整" + spaces + "\n贰元整",
+       "1\n10\n2\n",
+       "",
+       0},
+      {"a pair with spaces",
+       {"--check"},
+       "1\t",
+       &spaces,
+       "壹元整\n2\t贰元整 x\n",
+       "ok\ninvalid: uppercase, character 4: text after the end of the amount\n",
+       "",
+       1},
       {"commas before a bad character",
        {"--clean"},
        "1",

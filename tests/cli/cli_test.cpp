@@ -298,3 +298,90 @@ TEST_F(CliTest, LargeInput) {
 }
 
 }  // namespace
+
+// ---- --reverse ------------------------------------------------------------------
+
+TEST_F(CliTest, ReverseReadsUppercaseBackIntoDigits) {
+  const Result r = Run({"--reverse", "壹仟贰佰叁拾肆元伍角陆分", "壹元伍角整", "零元零伍分",
+                        "壹拾万元整", "零元整", "人民币：壹仟陆佰捌拾圆零叁角贰分", "  壹元整　"});
+  EXPECT_EQ(Lines(r.out), (LineList{"1234.56", "1.5", "0.05", "100000", "0", "1680.32", "1"}));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, 0);
+
+  // Standard input, line by line, as for conversion.
+  const Result in = Run({"--reverse"}, "壹拾万零柒仟元伍角叁分\r\n叁佰贰拾伍元零肆分\n");
+  EXPECT_EQ(Lines(in.out), (LineList{"107000.53", "325.04"}));
+  EXPECT_EQ(in.exit_code, 0);
+}
+
+// A refused text keeps its place as an empty line; the message names the
+// line or argument, the character (counted in the line, spaces included)
+// and the rule.
+TEST_F(CliTest, ReverseRefusesTextsOutsideTheRules) {
+  const Result r = Run({"--reverse"},
+                       "拾万元整\n壹仟玖元整\n 一元整\n壹元\n壹元伍角陆分整\n壹仟元整\n"
+                       "人民币 壹元整\n\n\xFF\n");
+  EXPECT_EQ(Lines(r.out), (LineList{"", "", "", "", "", "1000", "", "", ""}));
+  EXPECT_EQ(r.err,
+            "talvok-cli: line 1, character 1: a unit without its digit\n"
+            "talvok-cli: line 2, character 3: 零 missing where the rules require one\n"
+            "talvok-cli: line 3, character 2: an everyday numeral instead of a financial one\n"
+            "talvok-cli: line 4, character 3: 整 missing after 元\n"
+            "talvok-cli: line 5, character 7: 整 after 分\n"
+            "talvok-cli: line 7, character 4: a gap between 人民币 and the amount\n"
+            "talvok-cli: line 8, character 1: no amount\n"
+            "talvok-cli: line 9, byte 1: not valid UTF-8\n");
+  EXPECT_EQ(r.exit_code, 1);
+}
+
+TEST_F(CliTest, StrictAcceptsOnlyWhatTalvokWrites) {
+  const Result r = Run({"--reverse", "--strict", "壹仟陆佰捌拾元叁角贰分", "壹仟陆佰捌拾圆叁角贰分",
+                        "壹仟陆佰捌拾元零叁角贰分", "壹元伍角"});
+  EXPECT_EQ(Lines(r.out), (LineList{"1680.32", "", "", ""}));
+  EXPECT_EQ(r.err,
+            "talvok-cli: argument 2, character 7: 圆 where 元 is written\n"
+            "talvok-cli: argument 3, character 8: 零 added here\n"
+            "talvok-cli: argument 4, character 5: 整 left out after 角\n");
+  EXPECT_EQ(r.exit_code, 1);
+}
+
+// ---- --check --------------------------------------------------------------------
+
+TEST_F(CliTest, CheckComparesEachWrittenPair) {
+  const Result r = Run({"--check"},
+                       "1234.56\t壹仟贰佰叁拾肆元伍角陆分\n"
+                       "1234.56\t壹仟贰佰叁拾肆元伍角整\n"
+                       "1680.32\t人民币：壹仟陆佰捌拾元零叁角贰分\r\n"
+                       "1,000\t壹仟元整\n"
+                       "12\t壹拾贰元\n"
+                       "12\n"
+                       "\t零元整\n"
+                       "0012.50\t壹拾贰元伍角\n");
+  EXPECT_EQ(Lines(r.out),
+            (LineList{"ok", "mismatch: uppercase reads 1234.50, amount is 1234.56", "ok",
+                      "invalid: amount, character 2: a character other than a digit or a point",
+                      "invalid: uppercase, character 5: 整 missing after 元",
+                      "invalid: no tab between the amount and the uppercase",
+                      "invalid: amount: no amount", "ok"}));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, 1);
+
+  const Result all_ok = Run({"--check", "--clean"}, "1,000\t壹仟元整\n 2．5\t贰元伍角整\n");
+  EXPECT_EQ(Lines(all_ok.out), (LineList{"ok", "ok"}));
+  EXPECT_EQ(all_ok.exit_code, 0);
+
+  const Result strict = Run({"--check", "--strict"}, "1\t壹圆整\n");
+  EXPECT_EQ(Lines(strict.out), (LineList{"invalid: uppercase, character 2: 圆 where 元 is written"}));
+  EXPECT_EQ(strict.exit_code, 1);
+}
+
+TEST_F(CliTest, ModesThatDoNotGoTogetherAreUsageErrors) {
+  const std::vector<std::string> wrong[] = {
+      {"--reverse", "--check"}, {"--reverse", "--clean"}, {"--strict", "1"}, {"--check", "1"}};
+  for (const auto& args : wrong) {
+    const Result r = Run(args);
+    EXPECT_EQ(r.out, "") << args[0] << " " << args[1];
+    EXPECT_NE(r.err.find("Try 'talvok-cli --help'."), std::string::npos) << r.err;
+    EXPECT_EQ(r.exit_code, 2) << args[0] << " " << args[1];
+  }
+}

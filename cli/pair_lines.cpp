@@ -1,0 +1,125 @@
+#include "cli/pair_lines.h"
+
+#include <cstring>
+
+#include "cli/upper_lines.h"
+#include "core/amount_rules.h"
+
+namespace talvok::cli {
+
+namespace {
+
+// An amount in cents, written with two decimals: 1234.50.
+std::size_t FormatCents(std::uint64_t cents, char (&out)[kMaxAmountDigitsLength]) {
+  UpperAmount amount;
+  amount.integer = cents / 100;
+  amount.jiao = static_cast<unsigned>(cents / 10 % 10);
+  amount.fen = static_cast<unsigned>(cents % 10);
+  amount.places = 2;
+  return FormatAmountDigits(amount, out);
+}
+
+}  // namespace
+
+PairLines::PairLines(const PairOptions& options, OutputBuffer& out, OutputBuffer& messages)
+    : LineHandler(out, messages),
+      options_(options),
+      amount_(options.clean ? LineForm::kPastedAmount : LineForm::kAmount, kMaxAmountLength + 1),
+      upper_(LineForm::kUpperAmount, kMaxUpperReadLength + 1, IsSpaceAroundUpper) {}
+
+ReadEnd PairLines::ReadAll(ByteSource& source, char* buffer, std::size_t size) {
+  return ReadLines(source, buffer, size, *this);
+}
+
+// The first tab ends the amount; a tab is never part of a UTF-8 sequence, so
+// the bytes can be split there before they are decoded.
+void PairLines::Gather(std::string_view bytes) {
+  if (!seen_tab_) {
+    const void* tab = std::memchr(bytes.data(), '\t', bytes.size());
+    if (tab == nullptr) {
+      amount_.FeedUtf8(bytes);
+      return;
+    }
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(tab) - bytes.data());
+    amount_.FeedUtf8(bytes.substr(0, at));
+    seen_tab_ = true;
+    bytes.remove_prefix(at + 1);
+  }
+  upper_.FeedUtf8(bytes);
+}
+
+void PairLines::Forget() {
+  amount_.Reset();
+  upper_.Reset();
+  seen_tab_ = false;
+}
+
+void PairLines::AnswerGathered(Origin) {
+  amount_.Finish();
+  upper_.Finish();
+  Verdict();
+  Forget();
+}
+
+void PairLines::Verdict() {
+  if (!seen_tab_) {
+    Invalid(nullptr, nullptr, 0, "no tab between the amount and the uppercase");
+    return;
+  }
+  if (!amount_.valid_utf8()) {
+    Invalid("amount", "byte", amount_.bad_byte(), "not valid UTF-8");
+    return;
+  }
+  const std::u16string_view amount_text = amount_.kept();
+  const AmountScan scan = ScanAmount(amount_text.data(), amount_text.size());
+  if (scan.fault != AmountFault::kNone) {
+    Invalid("amount", "character", scan.offset, DescribeAmountFault(scan.fault), options_.clean);
+    return;
+  }
+  if (amount_text.empty()) {
+    Invalid("amount", nullptr, 0, "no amount");
+    return;
+  }
+  if (!upper_.valid_utf8()) {
+    Invalid("uppercase", "byte", upper_.bad_byte(), "not valid UTF-8");
+    return;
+  }
+  const UpperReading reading = ReadGatheredUpper(upper_, options_.forms);
+  if (reading.fault != UpperFault::kNone) {
+    Invalid("uppercase", "character", upper_.skipped() + reading.offset,
+            DescribeUpperFault(reading.fault));
+    return;
+  }
+  const ParsedAmount& written = scan.amount;
+  const std::uint64_t amount_cents =
+      written.integer() * 100 + written.fraction[0] * 10 + written.fraction[1];
+  const UpperAmount& read = reading.amount;
+  const std::uint64_t upper_cents = read.integer * 100 + read.jiao * 10 + read.fen;
+  if (amount_cents == upper_cents) {
+    Answer("ok");
+    return;
+  }
+  any_refused_ = true;
+  char upper_digits[kMaxAmountDigitsLength];
+  char amount_digits[kMaxAmountDigitsLength];
+  Message line(out_, "mismatch: uppercase reads ");
+  line << std::string_view(upper_digits, FormatCents(upper_cents, upper_digits)) << ", amount is "
+       << std::string_view(amount_digits, FormatCents(amount_cents, amount_digits));
+}
+
+// "invalid: [SIDE[, UNIT N[ of the cleaned text]]: ]WHAT"
+void PairLines::Invalid(const char* side, const char* unit, std::uint64_t offset,
+                        const char* what, bool tidied) {
+  any_refused_ = true;
+  Message line(out_, "invalid: ");
+  if (side != nullptr) {
+    line << side;
+    if (unit != nullptr) {
+      line << ", " << unit << " " << offset + 1 << (tidied ? " of the cleaned text" : "");
+    }
+    line << ": ";
+  }
+  line << what;
+}
+
+}  // namespace talvok::cli

@@ -1,0 +1,47 @@
+// talvok-cli --check: each line of standard input, AMOUNT<TAB>UPPERCASE,
+// checked: the uppercase read back strictly and compared with the amount.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "cli/line_answers.h"
+#include "cli/line_text.h"
+#include "core/upper_reading.h"
+
+namespace talvok::cli {
+
+struct PairOptions {
+  bool clean = false;                               // tidy the amount as a paste
+  UpperForms forms = UpperForms::kAsTheRulesAllow;  // --strict: kAsTalvokWrites
+};
+
+// One line of answer per pair, into `out`: "ok"; "mismatch: uppercase reads
+// X, amount is Y", both with two decimals; or "invalid: " with the side
+// (amount or uppercase), where, and the rule it broke. A line without a tab
+// is invalid too. Nothing goes to `messages` but a read error.
+class PairLines : public LineHandler<PairLines> {
+ public:
+  PairLines(const PairOptions& options, OutputBuffer& out, OutputBuffer& messages);
+
+  // Answers every line of `source`, read through `buffer` (see ReadLines).
+  ReadEnd ReadAll(ByteSource& source, char* buffer, std::size_t size);
+
+  bool Quick(const char*, std::size_t) { return false; }
+  void Gather(std::string_view bytes);
+  void Gather(std::u16string_view) {}  // pairs come only as lines
+  void AnswerGathered(Origin origin);
+  void Forget();
+
+ private:
+  void Verdict();
+  void Invalid(const char* side, const char* unit, std::uint64_t offset, const char* what,
+               bool tidied = false);
+
+  const PairOptions options_;
+  LineText amount_;
+  LineText upper_;
+  bool seen_tab_ = false;
+};
+
+}  // namespace talvok::cli

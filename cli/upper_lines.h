@@ -1,0 +1,48 @@
+// talvok-cli --reverse: each uppercase amount, an argument or a line of
+// standard input, read back into digits.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "cli/line_answers.h"
+#include "cli/line_text.h"
+#include "core/upper_reading.h"
+
+namespace talvok::cli {
+
+struct UpperOptions {
+  UpperForms forms = UpperForms::kAsTheRulesAllow;  // --strict: kAsTalvokWrites
+  // Short lines skip the general path. Off only to prove that both paths
+  // give the same answers.
+  bool quick = true;
+};
+
+// The amount each uppercase text names, in digits, one line each, into
+// `out`; a refused text gives an empty line there and a message in
+// `messages` naming it, the character and the rule it broke.
+class UpperLines : public LineHandler<UpperLines> {
+ public:
+  UpperLines(const UpperOptions& options, OutputBuffer& out, OutputBuffer& messages);
+
+  // Answers every line of `source`, read through `buffer` (see ReadLines).
+  ReadEnd ReadAll(ByteSource& source, char* buffer, std::size_t size);
+
+  bool Quick(const char* line, std::size_t size);
+  void Gather(std::string_view bytes) { text_.FeedUtf8(bytes); }
+  void Gather(std::u16string_view units) { text_.FeedUtf16(units); }
+  void AnswerGathered(Origin origin);
+  void Forget() { text_.Reset(); }
+
+ private:
+  void Answer(Origin origin, const UpperReading& reading, std::uint64_t skipped);
+
+  const UpperOptions options_;
+  LineText text_;
+};
+
+// The verdict on an uppercase text gathered in a LineText of kUpperAmount
+// form that kept kMaxUpperReadLength + 1 units.
+UpperReading ReadGatheredUpper(const LineText& text, UpperForms forms);
+
+}  // namespace talvok::cli
