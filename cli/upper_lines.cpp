@@ -1,5 +1,8 @@
 #include "cli/upper_lines.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace talvok::cli {
 
 namespace {
@@ -25,17 +28,36 @@ ReadEnd UpperLines::ReadAll(ByteSource& source, char* buffer, std::size_t size) 
   return ReadLines(source, buffer, size, *this);
 }
 
-// A short line of valid UTF-8 is decoded into a small buffer and read as it
-// is, spaces around it and all; the rest takes the general path, which
-// gathers any line in constant memory and says where its UTF-8 went wrong.
+// A short line of ASCII and of the three-byte characters every Chinese
+// character is (lead bytes E1..EC and EE..EF, for which every pair of
+// continuation bytes is well formed) is decoded straight into a small buffer
+// and read as it is, spaces around it and all. Anything else, E0 and ED sequences,
+// other lengths and every malformed byte, takes the general path, which
+// decodes strictly, gathers any line in constant memory and says where its
+// UTF-8 went wrong.
 bool UpperLines::Quick(const char* line, std::size_t size) {
   if (!options_.quick || size > kQuickBytes) return false;
   char16_t units[kQuickBytes];
   std::size_t count = 0;
-  Utf8Decoder decoder;
-  decoder.Feed(std::string_view(line, size), [&](char16_t unit) { units[count++] = unit; });
-  decoder.Finish();
-  if (!decoder.valid()) return false;
+  const char* p = line;
+  const char* const end = line + size;
+  while (p < end) {
+    // Four bytes at a time, the first in the lowest: a whole line is
+    // followed by padding, so the fourth is always readable.
+    std::uint32_t four;
+    std::memcpy(&four, p, sizeof four);
+    if ((four & 0x80) == 0) {
+      units[count++] = static_cast<char16_t>(four & 0x7F);
+      ++p;
+      continue;
+    }
+    const bool three_bytes = (four & 0xC0C0F0) == 0x8080E0;
+    const unsigned lead = four & 0xFF;
+    if (!three_bytes || lead == 0xE0 || lead == 0xED || end - p < 3) return false;
+    units[count++] =
+        static_cast<char16_t>(((four & 0x0F) << 12) | ((four >> 2) & 0x0FC0) | ((four >> 16) & 0x3F));
+    p += 3;
+  }
   Answer({"line", lines_}, ReadUpperAmount(std::u16string_view(units, count), options_.forms), 0);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "core/upper_reading.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace talvok {
 
@@ -680,15 +681,28 @@ const char* DescribeUpperFault(UpperFault fault) noexcept {
 }
 
 std::size_t FormatAmountDigits(const UpperAmount& amount, char* out) noexcept {
+  // Two digits at a time, from the right, into the end of a scratch block.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   char digits[kMaxAmountDigitsLength];
-  std::size_t n = 0;
-  std::uint64_t integer = amount.integer;
-  do {
-    digits[n++] = static_cast<char>('0' + integer % 10);
-    integer /= 10;
-  } while (integer != 0 && n < 12);
-  std::size_t length = 0;
-  while (n > 0) out[length++] = digits[--n];
+  char* const digits_end = digits + sizeof digits;
+  char* d = digits_end;
+  std::uint64_t integer = amount.integer % 1000000000000;  // at most 12 digits
+  while (integer >= 100) {
+    d -= 2;
+    std::memcpy(d, kPairs + 2 * (integer % 100), 2);
+    integer /= 100;
+  }
+  if (integer >= 10) {
+    d -= 2;
+    std::memcpy(d, kPairs + 2 * integer, 2);
+  } else {
+    *--d = static_cast<char>('0' + integer);
+  }
+  std::size_t length = static_cast<std::size_t>(digits_end - d);
+  std::memcpy(out, d, length);
   if (amount.places >= 1) {
     out[length++] = '.';
     out[length++] = static_cast<char>('0' + amount.jiao % 10);
