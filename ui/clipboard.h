@@ -12,7 +12,7 @@ namespace talvok {
 // are prepared before the clipboard is opened, so a failed allocation leaves
 // the user's clipboard as it was. True only when the text was placed; false
 // when the clipboard is busy (opened by another program) or placing failed.
-bool CopyUpperToClipboard(HWND owner, const std::wstring& text);
+[[nodiscard]] bool CopyUpperToClipboard(HWND owner, const std::wstring& text);
 
 enum class PasteSource {
   kBusy,    // the clipboard could not be opened: `text` is unchanged

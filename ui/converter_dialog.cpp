@@ -82,17 +82,18 @@ void CTalvokDlg::OnPaint() {
 
 HCURSOR CTalvokDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
 
-void CTalvokDlg::ConvertNow() {
-  UpdateData(true);
+bool CTalvokDlg::ConvertNow() {
+  if (!UpdateData(true)) return false;
   m_strUpper.clear();
   if (!m_strLower.empty()) m_strUpper = FromU16(ConvertAmountToUpper(ToU16(m_strLower)));
-  UpdateData(false);
+  return UpdateData(false);
 }
 
 void CTalvokDlg::OnEnChangeLowerEdit() {
   const std::wstring accepted = m_strLower;
-  UpdateData(true);
-  if (IsAcceptable(m_strLower)) {
+  // A field that could not be read is treated as a refused change: the kept
+  // text goes back into it.
+  if (UpdateData(true) && IsAcceptable(m_strLower)) {
     ConvertNow();
     return;
   }
@@ -106,8 +107,7 @@ void CTalvokDlg::OnEnChangeLowerEdit() {
   caret = caret > inserted ? caret - static_cast<DWORD>(inserted) : 0;
   if (caret > accepted.size()) caret = static_cast<DWORD>(accepted.size());
   m_strLower = accepted;
-  UpdateData(false);
-  SendMessageW(field, EM_SETSEL, caret, caret);
+  if (UpdateData(false)) SendMessageW(field, EM_SETSEL, caret, caret);
 }
 
 void CTalvokDlg::OnBnClickedCopy() {
@@ -121,15 +121,13 @@ void CTalvokDlg::OnBnClickedPasteCopy() {
   // An empty result is refused too: copying it would replace whatever the
   // user had on the clipboard (an image, say) with nothing.
   if (!m_strLower.empty() && IsAcceptable(m_strLower)) {
-    UpdateData(false);
-    ConvertNow();
-    OnBnClickedCopy();
+    if (UpdateData(false) && ConvertNow()) OnBnClickedCopy();
     return;
   }
   m_strLower = accepted;
   // A busy clipboard with nothing typed yet: nothing to do, nothing to say.
   if (source == PasteSource::kBusy) return;
-  UpdateData(false);
+  if (!UpdateData(false)) return;
   MessageBox(L"抱歉，您所复制的字符串格式有误。\n本程序仅能处理12位整数，以及两位小数。");
 }
 

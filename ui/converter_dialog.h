@@ -29,8 +29,8 @@ class CTalvokDlg : public CModalDialog {
   void OnBnClickedAbout();
 
   // Converts the lowercase text into the uppercase field. Callers check the
-  // lowercase text first.
-  void ConvertNow();
+  // lowercase text first. False when a data exchange failed (and reported it).
+  bool ConvertNow();
 
   HICON m_hIcon;
   std::wstring m_strUpper;  // the uppercase field, and what Copy places
