@@ -15,6 +15,12 @@ namespace {
 
 bool IsAcceptable(const std::wstring& text) { return IsValidAmountText(ToU16(text)); }
 
+// Why a pasted text was refused: the limits of the amount rules, in words.
+constexpr wchar_t kPasteFormatMessage[] =
+    L"抱歉，您所复制的字符串格式有误。\n本程序仅能处理12位整数，以及两位小数。";
+static_assert(kMaxIntegerDigits == 12 && kMaxFractionDigits == 2,
+              "the paste format message states the amount limits in words");
+
 }  // namespace
 
 const MessageEntry CTalvokDlg::kMessageMap[] = {
@@ -128,11 +134,11 @@ void CTalvokDlg::OnBnClickedPasteCopy() {
   // A busy clipboard with nothing typed yet: nothing to do, nothing to say.
   if (source == PasteSource::kBusy) return;
   if (!UpdateData(false)) return;
-  MessageBox(L"抱歉，您所复制的字符串格式有误。\n本程序仅能处理12位整数，以及两位小数。");
+  MessageBox(kPasteFormatMessage);
 }
 
 void CTalvokDlg::OnBnClickedAbout() {
-  MessageBox(L"岚溪塔沃克 v1.1.2\n"
+  MessageBox(L"岚溪塔沃克 " TALVOK_RELEASE_TEXT_W L"\n"
              L"\n"
              L"如果您有任何意见或建议，请与我联系。\n"
              L"\n"
