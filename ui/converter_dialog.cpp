@@ -3,6 +3,7 @@
 #include "core/amount_rules.h"
 #include "core/upper_conversion.h"
 #include "framework/application.h"
+#include "framework/faults.h"
 #include "framework/text.h"
 #include "res/resource.h"
 #include "res/version.h"
@@ -91,7 +92,10 @@ HCURSOR CTalvokDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
 bool CTalvokDlg::ConvertNow() {
   if (!UpdateData(true)) return false;
   m_strUpper.clear();
-  if (!m_strLower.empty()) m_strUpper = FromU16(ConvertAmountToUpper(ToU16(m_strLower)));
+  if (!m_strLower.empty()) {
+    faults::FailingAllocation fault("convert");
+    m_strUpper = FromU16(ConvertAmountToUpper(ToU16(m_strLower)));
+  }
   return UpdateData(false);
 }
 
@@ -117,24 +121,52 @@ void CTalvokDlg::OnEnChangeLowerEdit() {
 }
 
 void CTalvokDlg::OnBnClickedCopy() {
-  if (CopyUpperToClipboard(m_hWnd, m_strUpper)) MessageBox(L"复制成功！", L"恭喜", MB_OK);
+  if (CopyUpperToClipboard(m_hWnd, m_strUpper)) ConfirmCopied();
 }
 
+void CTalvokDlg::ConfirmCopied() { MessageBox(L"复制成功！", L"恭喜", MB_OK); }
+
 void CTalvokDlg::OnBnClickedPasteCopy() {
-  const std::wstring accepted = m_strLower;
-  const PasteSource source = ReadPastedText(m_hWnd, m_strLower);
-  m_strLower = FromU16(CleanPastedAmount(ToU16(m_strLower)));
-  // An empty result is refused too: copying it would replace whatever the
-  // user had on the clipboard (an image, say) with nothing.
-  if (!m_strLower.empty() && IsAcceptable(m_strLower)) {
-    if (UpdateData(false) && ConvertNow()) OnBnClickedCopy();
+  // The pasted text is read, cleaned and checked aside; the members take it
+  // only once it is accepted.
+  std::wstring pasted;
+  const PasteSource source = ReadPastedText(m_hWnd, pasted);
+  // Busy at the read: nothing to read, and nothing to write either. Copying
+  // the unchanged amount now would replace what the user had just copied.
+  if (source == PasteSource::kBusy) return;
+  if (source == PasteSource::kText) {
+    faults::FailingAllocation fault("paste-clean");
+    pasted = FromU16(CleanPastedAmount(ToU16(pasted)));
+  }
+  // No text, too long a text, and a text that cleans to nothing are refused
+  // too: copying would replace whatever the user had on the clipboard (an
+  // image, say) with nothing.
+  if (source != PasteSource::kText || pasted.empty() || !IsAcceptable(pasted)) {
+    if (UpdateData(false)) MessageBox(kPasteFormatMessage);
     return;
   }
-  m_strLower = accepted;
-  // A busy clipboard with nothing typed yet: nothing to do, nothing to say.
-  if (source == PasteSource::kBusy) return;
-  if (!UpdateData(false)) return;
-  MessageBox(kPasteFormatMessage);
+
+  // Memory can still run out below (converting, making the clipboard's
+  // blocks). Then both members and both fields go back to what they were,
+  // and the clipboard, which the copy opens only once its blocks are made,
+  // is untouched.
+  struct Rollback {
+    CTalvokDlg& dialog;
+    std::wstring lower, upper;
+    bool armed;
+    ~Rollback() {
+      if (!armed) return;
+      dialog.m_strLower.swap(lower);
+      dialog.m_strUpper.swap(upper);
+      static_cast<void>(dialog.UpdateData(false));
+    }
+  } rollback{*this, m_strLower, m_strUpper, true};
+  m_strLower.swap(pasted);
+  if (!UpdateData(false) || !ConvertNow()) return;
+  // Then the whole of Copy.
+  const bool copied = CopyUpperToClipboard(m_hWnd, m_strUpper);
+  rollback.armed = false;
+  if (copied) ConfirmCopied();
 }
 
 void CTalvokDlg::OnBnClickedAbout() {

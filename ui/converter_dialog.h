@@ -31,6 +31,8 @@ class CTalvokDlg : public CModalDialog {
   // Converts the lowercase text into the uppercase field. Callers check the
   // lowercase text first. False when a data exchange failed (and reported it).
   bool ConvertNow();
+  // Tells the user that the uppercase text is on the clipboard.
+  void ConfirmCopied();
 
   HICON m_hIcon;
   std::wstring m_strUpper;  // the uppercase field, and what Copy places
