@@ -1,5 +1,7 @@
 #include "ui/converter_dialog.h"
 
+#include <algorithm>
+
 #include "core/amount_rules.h"
 #include "core/upper_conversion.h"
 #include "framework/application.h"
@@ -15,6 +17,25 @@ namespace talvok {
 namespace {
 
 bool IsAcceptable(const std::wstring& text) { return IsValidAmountText(ToU16(text)); }
+
+struct Selection {
+  DWORD start, end;
+};
+
+// The part of `before` that an edit replaced to give `after`, with the caret
+// left at `caret`, the end of what was typed or pasted. The text after the
+// caret is what followed the replaced part. Where the inserted text begins
+// as the replaced part did, the change reads the same either way; the
+// shorter reading is taken, which for a keystroke is the caret where it was.
+Selection ReplacedSelection(const std::wstring& before, const std::wstring& after, DWORD caret) {
+  const std::size_t at = std::min<std::size_t>(caret, after.size());
+  const std::size_t kept_tail = std::min(after.size() - at, before.size());
+  const std::size_t end = before.size() - kept_tail;
+  std::size_t start = 0;
+  const std::size_t limit = std::min(end, at);
+  while (start < limit && before[start] == after[start]) ++start;
+  return {static_cast<DWORD>(start), static_cast<DWORD>(end)};
+}
 
 // Why a pasted text was refused: the limits of the amount rules, in words.
 constexpr wchar_t kPasteFormatMessage[] =
@@ -107,17 +128,20 @@ void CTalvokDlg::OnEnChangeLowerEdit() {
     ConvertNow();
     return;
   }
-  // Undo the keystroke. Rewriting the field would put the caret at its
-  // start; put it back where it stood before the keystroke instead.
-  HWND field = GetDlgItem(m_hWnd, IDC_LOWER_EDIT);
-  DWORD caret = 0;
-  SendMessageW(field, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
-  const std::size_t inserted =
-      m_strLower.size() > accepted.size() ? m_strLower.size() - accepted.size() : 0;
-  caret = caret > inserted ? caret - static_cast<DWORD>(inserted) : 0;
-  if (caret > accepted.size()) caret = static_cast<DWORD>(accepted.size());
+  // Undo the change, and put back the selection it replaced (a caret when
+  // it was a keystroke), which rewriting the field would lose.
+  const Selection replaced = ReplacedSelection(accepted, m_strLower, LowerFieldCaret());
   m_strLower = accepted;
-  if (UpdateData(false)) SendMessageW(field, EM_SETSEL, caret, caret);
+  if (UpdateData(false)) {
+    SendMessageW(GetDlgItem(m_hWnd, IDC_LOWER_EDIT), EM_SETSEL, replaced.start, replaced.end);
+  }
+}
+
+DWORD CTalvokDlg::LowerFieldCaret() const {
+  DWORD start = 0, end = 0;
+  SendMessageW(GetDlgItem(m_hWnd, IDC_LOWER_EDIT), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  return end;
 }
 
 void CTalvokDlg::OnBnClickedCopy() {

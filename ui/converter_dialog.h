@@ -33,6 +33,8 @@ class CTalvokDlg : public CModalDialog {
   bool ConvertNow();
   // Tells the user that the uppercase text is on the clipboard.
   void ConfirmCopied();
+  // Where the caret of the lowercase field stands (the end of its selection).
+  DWORD LowerFieldCaret() const;
 
   HICON m_hIcon;
   std::wstring m_strUpper;  // the uppercase field, and what Copy places
