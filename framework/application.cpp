@@ -11,8 +11,6 @@ namespace {
 // that wWinMain and the message filter can find it.
 CApplication* s_current = nullptr;
 
-constexpr DWORD kHelpContextBase = 0x20000;  // contexts of dialog templates
-
 }  // namespace
 
 HINSTANCE AppInstance() {
@@ -33,6 +31,22 @@ CApplication::~CApplication() {
 
 CApplication* CApplication::Current() { return s_current; }
 
+void RestrictDllSearchToSystemFolder() {
+#ifndef LOAD_LIBRARY_SEARCH_SYSTEM32
+  constexpr DWORD LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x00000800;
+#endif
+  // Looked up, not linked: Windows 7 has the call only with update KB2533623.
+  using SetDefaultDllDirectoriesCall = BOOL(WINAPI*)(DWORD);
+  const auto set_default_dll_directories =
+      reinterpret_cast<SetDefaultDllDirectoriesCall>(reinterpret_cast<void (*)()>(
+          GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+  if (set_default_dll_directories && set_default_dll_directories(LOAD_LIBRARY_SEARCH_SYSTEM32)) {
+    return;
+  }
+  // Without it, at least the current folder leaves the search.
+  SetDllDirectoryW(L"");
+}
+
 bool CApplication::InitInstance() { return true; }
 
 int CApplication::ExitInstance() { return 0; }
@@ -50,7 +64,6 @@ void CApplication::RecordModule(HINSTANCE instance) {
     }
     path.resize(path.size() * 2);
   }
-  m_path = path;
   const std::size_t slash = path.find_last_of(L"\\/");
   std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
   const std::size_t dot = name.find_last_of(L'.');
@@ -70,21 +83,12 @@ bool CApplication::OnCommand(UINT id) {
 }
 
 void CApplication::OnHelp() {
-  HWND active = GetActiveWindow();
-  CModalDialog* dialog = CModalDialog::FromHandle(active);
-  if (!dialog) return;
-  std::wstring help_file = m_path;
-  const std::size_t dot = help_file.find_last_of(L'.');
-  const std::size_t slash = help_file.find_last_of(L"\\/");
-  if (dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash)) {
-    help_file.resize(dot);
-  }
-  help_file += L".HLP";
-  // Without the file the help engine has nothing to show; asked anyway, it
-  // would open its own window to search for it.
-  const bool present = GetFileAttributesW(help_file.c_str()) != INVALID_FILE_ATTRIBUTES;
-  if (!present || !WinHelpW(dialog->GetSafeHwnd(), help_file.c_str(), HELP_CONTEXT,
-                            kHelpContextBase + dialog->GetTemplateId())) {
+  // The program ships no help file. A "Talvok.HLP" beside the executable can
+  // only have been put there by someone else (the program is often run from
+  // a downloads folder), and help files can carry macros that start
+  // programs: none is handed to the help engine. F1 says what it says when
+  // there is no file.
+  if (CModalDialog* dialog = CModalDialog::FromHandle(GetActiveWindow())) {
     dialog->MessageBox(L"启动帮助失败。", nullptr, MB_OK | MB_ICONEXCLAMATION);
   }
 }

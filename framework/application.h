@@ -32,9 +32,8 @@ class CApplication {
   // reads or writes that key: the program keeps no settings.
   void SetRegistryKey(const wchar_t* company);
 
-  // The help command: asks the help engine for "<exe folder>\<exe name>.HLP"
-  // at the context of the active dialog's template, and explains when the
-  // help engine cannot be started.
+  // The help command. The program ships no help file and opens none: it
+  // says that help cannot be started, in a box owned by the active dialog.
   void OnHelp();
 
   // Runs a command of the application's own table; false when none matches.
@@ -71,13 +70,19 @@ class CApplication {
   void RecordModule(HINSTANCE instance);
 
   HINSTANCE m_hInstance = nullptr;
-  std::wstring m_path;  // the executable's full path
   std::wstring m_name;  // the executable's file name without folder and extension
   // Recorded because start-up names the key; nothing reads it, since the
   // program keeps no settings.
   std::wstring m_registryKey;
   HHOOK m_filter = nullptr;
 };
+
+// From here on the process loads DLLs (those that system DLLs load at run
+// time included) from the system folder only, never from the program's
+// folder or the current one, where anyone may have put a DLL named like a
+// system DLL. Where Windows lacks SetDefaultDllDirectories, at least the
+// current folder is taken out of the search. The first thing the program does.
+void RestrictDllSearchToSystemFolder();
 
 // The module the program was started from (this executable when no
 // application object runs).

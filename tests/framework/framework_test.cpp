@@ -263,6 +263,26 @@ TEST(Dispatch, DefaultConcernsOnlyTheHandlersOwnMessage) {
       << "the nested handler's Default() took over the outer handler's message";
 }
 
+// A DLL in the program's folder, named like no system DLL: found there until
+// the search is restricted, not after.
+TEST(DllSearch, ProgramFolderIsNotSearchedOnceRestricted) {
+  wchar_t exe[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  const std::wstring folder = std::wstring(exe, n).substr(0, std::wstring(exe, n).rfind(L'\\'));
+  const std::wstring marker = folder + L"\\planted_dll.dll.loaded";
+
+  HMODULE before = LoadLibraryW(L"planted_dll.dll");
+  ASSERT_NE(before, nullptr) << "planted_dll.dll is not beside the test program";
+  FreeLibrary(before);
+  DeleteFileW(marker.c_str());
+
+  RestrictDllSearchToSystemFolder();
+  HMODULE after = LoadLibraryW(L"planted_dll.dll");
+  EXPECT_EQ(after, nullptr) << "loaded from the program's folder";
+  if (after) FreeLibrary(after);
+  DeleteFileW(marker.c_str());
+}
+
 TEST(Placement, TemplateAtTheOriginIsCentredInTheWorkArea) {
   RECT placement{};
   RunInDialog({[&](TestDialog& d) { GetWindowRect(d.Window(), &placement); }});
