@@ -99,8 +99,8 @@ LRESULT CALLBACK CApplication::MessageFilter(int code, WPARAM wparam, LPARAM lpa
   auto* msg = reinterpret_cast<MSG*>(lparam);
   CApplication* app = Current();
   if (code == MSGF_DIALOGBOX && msg && msg->message == WM_KEYDOWN && msg->wParam == VK_F1 &&
-      GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0 &&
-      GetKeyState(VK_MENU) >= 0 && app && CModalDialog::FromHandle(msg->hwnd)) {
+      GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0 &&
+      app && CModalDialog::FromHandle(msg->hwnd)) {
     bool handled = true;  // a command that failed has been reported: it is handled too
     GuardedCall(nullptr, [&] { handled = app->OnCommand(ID_HELP); });
     if (handled) return TRUE;

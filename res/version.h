@@ -18,23 +18,27 @@
 #define TALVOK_RELEASE_MINOR 1
 #define TALVOK_RELEASE_PATCH 2
 
-#define TALVOK_STRINGIZE_(x) #x
-#define TALVOK_STRINGIZE(x) TALVOK_STRINGIZE_(x)
+// Numbers spelt as text with dots between them; the outer macros expand
+// their arguments first, so they take the names above.
+#define TALVOK_DOTTED2_(a, b) #a "." #b
+#define TALVOK_DOTTED2(a, b) TALVOK_DOTTED2_(a, b)
+#define TALVOK_DOTTED3_(a, b, c) #a "." #b "." #c
+#define TALVOK_DOTTED3(a, b, c) TALVOK_DOTTED3_(a, b, c)
+#define TALVOK_DOTTED4_(a, b, c, d) #a "." #b "." #c "." #d
+#define TALVOK_DOTTED4(a, b, c, d) TALVOK_DOTTED4_(a, b, c, d)
 
 // For FILEVERSION and PRODUCTVERSION, which take four comma-separated numbers.
 #define TALVOK_VERSION_NUMBERS \
   TALVOK_VERSION_MAJOR, TALVOK_VERSION_MINOR, TALVOK_VERSION_PATCH, TALVOK_VERSION_BUILD
 // "1.0.0.2"
-#define TALVOK_VERSION_TEXT                                                         \
-  TALVOK_STRINGIZE(TALVOK_VERSION_MAJOR) "." TALVOK_STRINGIZE(TALVOK_VERSION_MINOR) \
-  "." TALVOK_STRINGIZE(TALVOK_VERSION_PATCH) "." TALVOK_STRINGIZE(TALVOK_VERSION_BUILD)
+#define TALVOK_VERSION_TEXT                                                        \
+  TALVOK_DOTTED4(TALVOK_VERSION_MAJOR, TALVOK_VERSION_MINOR, TALVOK_VERSION_PATCH, \
+                 TALVOK_VERSION_BUILD)
 // "1.0", as the About dialog shows the version
-#define TALVOK_VERSION_SHORT_TEXT \
-  TALVOK_STRINGIZE(TALVOK_VERSION_MAJOR) "." TALVOK_STRINGIZE(TALVOK_VERSION_MINOR)
+#define TALVOK_VERSION_SHORT_TEXT TALVOK_DOTTED2(TALVOK_VERSION_MAJOR, TALVOK_VERSION_MINOR)
 // "v1.1.2"
-#define TALVOK_RELEASE_TEXT                                                          \
-  "v" TALVOK_STRINGIZE(TALVOK_RELEASE_MAJOR) "." TALVOK_STRINGIZE(TALVOK_RELEASE_MINOR) \
-  "." TALVOK_STRINGIZE(TALVOK_RELEASE_PATCH)
+#define TALVOK_RELEASE_TEXT \
+  "v" TALVOK_DOTTED3(TALVOK_RELEASE_MAJOR, TALVOK_RELEASE_MINOR, TALVOK_RELEASE_PATCH)
 
 #define TALVOK_COPYRIGHT "版权所有 (C) 2026 岚溪阁"
 #define TALVOK_HOME_PAGE "https://talvok.example/"

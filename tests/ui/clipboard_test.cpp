@@ -1,6 +1,8 @@
 // Copy and Paste-and-copy against the real clipboard. Run under code page 936
 // and under a Western code page: the uppercase text must reach Unicode
 // readers intact either way.
+#include "ui/clipboard.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,7 +10,6 @@
 #include <thread>
 
 #include "tests/ui/driver.h"
-#include "ui/clipboard.h"
 
 namespace talvok::uitest {
 namespace {

@@ -110,10 +110,10 @@ TEST(ConverterDialog, RefusedPasteOverASelectionRestoresTheSelection) {
     int start, end;  // the selection the paste replaces
     const wchar_t* pasted;
   } cases[] = {
-      {L"7", 0, 1, L"1,000"},          // all of it
-      {L"1234", 1, 3, L"x"},           // the middle, by a shorter text
-      {L"12.5", 0, 2, L"9.9.9"},       // the start, by a longer one
-      {L"1234.5", 4, 6, L"000000000"}, // the end, too many integer digits
+      {L"7", 0, 1, L"1,000"},           // all of it
+      {L"1234", 1, 3, L"x"},            // the middle, by a shorter text
+      {L"12.5", 0, 2, L"9.9.9"},        // the start, by a longer one
+      {L"1234.5", 4, 6, L"000000000"},  // the end, too many integer digits
   };
   Talvok app;
   HWND field = app.Item(kLower);
