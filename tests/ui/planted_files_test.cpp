@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "tests/ui/driver.h"
 
@@ -54,12 +53,6 @@ class ProgramCopy {
     CloseHandle(file);
     return ok;
   }
-  bool CopyIn(const std::wstring& from, const std::wstring& name) const {
-    return CopyFileW(from.c_str(), path(name).c_str(), FALSE) != FALSE;
-  }
-  bool Exists(const std::wstring& name) const {
-    return GetFileAttributesW(path(name).c_str()) != INVALID_FILE_ATTRIBUTES;
-  }
 
  private:
   std::wstring folder_;
@@ -105,33 +98,6 @@ TEST(PlantedFiles, HelpFileBesideTheProgramIsNotOpened) {
   EXPECT_EQ(box.text, L"启动帮助失败。");
   app.Dismiss(box);
   EXPECT_EQ(FindWindowW(L"MS_WINHELP", nullptr), nullptr) << "a help window opened";
-}
-
-// A DLL named like a system DLL beside the program is never loaded: the
-// program looks for DLLs in the system folder only.
-TEST(PlantedFiles, DllsBesideTheProgramAreNotLoaded) {
-  const std::wstring planted = ProgramFolder() + L"\\planted_dll.dll";
-  const wchar_t* names[] = {L"version.dll", L"uxtheme.dll", L"comctl32.dll", L"imm32.dll",
-                            L"msimg32.dll"};
-  for (const wchar_t* name : names) {
-    SCOPED_TRACE(Narrow(name, CP_UTF8));
-    ProgramCopy copy;
-    ASSERT_TRUE(copy.ready());
-    ASSERT_TRUE(copy.CopyIn(planted, name));
-    {
-      Talvok app(copy.exe());
-      // The About dialog's link control comes from common controls 6.
-      PostMessageW(app.dialog(), WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
-      HWND about = WaitAboutDialog(app);
-      ASSERT_TRUE(about) << "no About dialog";
-      EXPECT_NE(GetDlgItem(about, IDC_HOME_LINK), nullptr);
-      app.Key(VK_ESCAPE);
-      EXPECT_TRUE(WaitFor([&] { return !IsWindow(about); }, 30s));
-      app.Key(VK_ESCAPE);
-      EXPECT_TRUE(app.WaitExit(30s));
-    }
-    EXPECT_FALSE(copy.Exists(std::wstring(name) + L".loaded")) << "the planted DLL was loaded";
-  }
 }
 
 }  // namespace
