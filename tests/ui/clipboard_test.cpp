@@ -153,7 +153,7 @@ TEST_F(ClipboardTest, BusyClipboardIsIgnoredWithoutAMessage) {
     ClipboardHolder busy;
     ASSERT_TRUE(busy.held());
     ExpectSilent(kCopy);
-    // Paste-and-copy goes on with the typed amount and cannot copy either.
+    // Paste-and-copy cannot read it and leaves everything alone.
     ExpectSilent(kPasteCopy);
     EXPECT_EQ(app_.Text(kLower), L"12");
     EXPECT_EQ(app_.Text(kUpper), L"壹拾贰元整");
