@@ -1,18 +1,8 @@
-# Cross-build for x86_64 Windows with Debian's mingw-w64 (posix thread model:
-# the win32 one lacks std::mutex, which GoogleTest needs).
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-build for x86_64 Windows with Debian's mingw-w64: the same program,
+# which the tests run under wine64.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(TALVOK_TRIPLET x86_64-w64-mingw32)
-
-set(CMAKE_C_COMPILER ${TALVOK_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${TALVOK_TRIPLET}-g++-posix)
-set(CMAKE_RC_COMPILER ${TALVOK_TRIPLET}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${TALVOK_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/toolchain-mingw-common.cmake)
 
 # ctest runs the Windows test programs through Wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)

@@ -1,22 +1,60 @@
 #include "framework/application.h"
 
-#include <new>
-
 #include "framework/dialog.h"
+#include "framework/guarded_call.h"
 
 namespace talvok {
 
 namespace {
 
-CApplication* g_application = nullptr;
-HINSTANCE g_instance = nullptr;
-std::wstring g_path;
-std::wstring g_name;
+// The application object registers itself here when it is constructed, so
+// that wWinMain and the message filter can find it.
+CApplication* s_current = nullptr;
 
-constexpr DWORD kHelpContextBase = 0x20000;  // contexts of dialog templates
+}  // namespace
 
-void RecordModule(HINSTANCE instance) {
-  g_instance = instance;
+HINSTANCE AppInstance() {
+  const CApplication* app = CApplication::Current();
+  return app && app->Instance() ? app->Instance() : GetModuleHandleW(nullptr);
+}
+
+const wchar_t* AppName() {
+  const CApplication* app = CApplication::Current();
+  return app ? app->Name().c_str() : L"";
+}
+
+CApplication::CApplication() { s_current = this; }
+
+CApplication::~CApplication() {
+  if (s_current == this) s_current = nullptr;
+}
+
+CApplication* CApplication::Current() { return s_current; }
+
+void RestrictDllSearchToSystemFolder() {
+#ifndef LOAD_LIBRARY_SEARCH_SYSTEM32
+  constexpr DWORD LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x00000800;
+#endif
+  // Looked up, not linked: Windows 7 has the call only with update KB2533623.
+  using SetDefaultDllDirectoriesCall = BOOL(WINAPI*)(DWORD);
+  const auto set_default_dll_directories =
+      reinterpret_cast<SetDefaultDllDirectoriesCall>(reinterpret_cast<void (*)()>(
+          GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+  if (set_default_dll_directories && set_default_dll_directories(LOAD_LIBRARY_SEARCH_SYSTEM32)) {
+    return;
+  }
+  // Without it, at least the current folder leaves the search.
+  SetDllDirectoryW(L"");
+}
+
+bool CApplication::InitInstance() { return true; }
+
+int CApplication::ExitInstance() { return 0; }
+
+void CApplication::SetRegistryKey(const wchar_t* company) { m_registryKey = company; }
+
+void CApplication::RecordModule(HINSTANCE instance) {
+  m_hInstance = instance;
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD n = GetModuleFileNameW(instance, path.data(), static_cast<DWORD>(path.size()));
@@ -26,33 +64,12 @@ void RecordModule(HINSTANCE instance) {
     }
     path.resize(path.size() * 2);
   }
-  g_path = path;
   const std::size_t slash = path.find_last_of(L"\\/");
   std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
   const std::size_t dot = name.find_last_of(L'.');
   if (dot != std::wstring::npos) name.resize(dot);
-  g_name = name;
+  m_name = name;
 }
-
-}  // namespace
-
-HINSTANCE AppInstance() { return g_instance ? g_instance : GetModuleHandleW(nullptr); }
-const wchar_t* AppName() { return g_name.c_str(); }
-const std::wstring& AppPath() { return g_path; }
-
-CApplication::CApplication() { g_application = this; }
-
-CApplication::~CApplication() {
-  if (g_application == this) g_application = nullptr;
-}
-
-CApplication* CApplication::Current() { return g_application; }
-
-bool CApplication::InitInstance() { return true; }
-
-int CApplication::ExitInstance() { return 0; }
-
-void CApplication::SetRegistryKey(const wchar_t* company) { m_registryKey = company; }
 
 bool CApplication::OnCommand(UINT id) {
   const CommandMap map = GetCommandMap();
@@ -66,21 +83,12 @@ bool CApplication::OnCommand(UINT id) {
 }
 
 void CApplication::OnHelp() {
-  HWND active = GetActiveWindow();
-  CModalDialog* dialog = CModalDialog::FromHandle(active);
-  if (!dialog) return;
-  std::wstring help_file = g_path;
-  const std::size_t dot = help_file.find_last_of(L'.');
-  const std::size_t slash = help_file.find_last_of(L"\\/");
-  if (dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash)) {
-    help_file.resize(dot);
-  }
-  help_file += L".HLP";
-  // Without the file the help engine has nothing to show; asked anyway, it
-  // would open its own window to search for it.
-  const bool present = GetFileAttributesW(help_file.c_str()) != INVALID_FILE_ATTRIBUTES;
-  if (!present || !WinHelpW(dialog->GetSafeHwnd(), help_file.c_str(), HELP_CONTEXT,
-                            kHelpContextBase + dialog->GetTemplateId())) {
+  // The program ships no help file. A "Talvok.HLP" beside the executable can
+  // only have been put there by someone else (the program is often run from
+  // a downloads folder), and help files can carry macros that start
+  // programs: none is handed to the help engine. F1 says what it says when
+  // there is no file.
+  if (CModalDialog* dialog = CModalDialog::FromHandle(GetActiveWindow())) {
     dialog->MessageBox(L"启动帮助失败。", nullptr, MB_OK | MB_ICONEXCLAMATION);
   }
 }
@@ -89,28 +97,24 @@ LRESULT CALLBACK CApplication::MessageFilter(int code, WPARAM wparam, LPARAM lpa
   // F1 alone, inside one of our dialogs, is the help command. The dialog
   // manager's own loop offers every message here first.
   auto* msg = reinterpret_cast<MSG*>(lparam);
+  CApplication* app = Current();
   if (code == MSGF_DIALOGBOX && msg && msg->message == WM_KEYDOWN && msg->wParam == VK_F1 &&
-      GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0 &&
-      GetKeyState(VK_MENU) >= 0 && g_application && CModalDialog::FromHandle(msg->hwnd)) {
-    try {
-      if (g_application->OnCommand(ID_HELP)) return TRUE;
-    } catch (const std::bad_alloc&) {
-      ::MessageBoxW(nullptr, L"内存不足。", AppName(), MB_OK | MB_ICONSTOP);
-      return TRUE;
-    }
+      GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0 &&
+      app && CModalDialog::FromHandle(msg->hwnd)) {
+    bool handled = true;  // a command that failed has been reported: it is handled too
+    GuardedCall(nullptr, [&] { handled = app->OnCommand(ID_HELP); });
+    if (handled) return TRUE;
   }
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
 int CApplication::Run(HINSTANCE instance) {
-  RecordModule(instance);
-  m_filter = SetWindowsHookExW(WH_MSGFILTER, &MessageFilter, nullptr, GetCurrentThreadId());
   bool loop = false;
-  try {
+  GuardedCall(nullptr, [&] {
+    RecordModule(instance);
+    m_filter = SetWindowsHookExW(WH_MSGFILTER, &MessageFilter, nullptr, GetCurrentThreadId());
     loop = InitInstance();
-  } catch (const std::bad_alloc&) {
-    ::MessageBoxW(nullptr, L"内存不足。", AppName(), MB_OK | MB_ICONSTOP);
-  }
+  });
   if (loop) {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
@@ -118,7 +122,8 @@ int CApplication::Run(HINSTANCE instance) {
       DispatchMessageW(&msg);
     }
   }
-  const int code = ExitInstance();
+  int code = 0;
+  GuardedCall(nullptr, [&] { code = ExitInstance(); });
   if (m_filter) UnhookWindowsHookEx(m_filter);
   m_filter = nullptr;
   return code;

@@ -9,10 +9,8 @@
 
 #include <string>
 
-// The help command (F1), as the resource header names it too.
-#ifndef ID_HELP
+// The help command (F1), as the framework routes it to the application.
 #define ID_HELP 0xE146
-#endif
 
 namespace talvok {
 
@@ -33,19 +31,26 @@ class CApplication {
   // Records the name of the program's settings key. Nothing opens, creates,
   // reads or writes that key: the program keeps no settings.
   void SetRegistryKey(const wchar_t* company);
-  const std::wstring& RegistryKey() const { return m_registryKey; }
 
-  // The help command: asks the help engine for "<exe folder>\<exe name>.HLP"
-  // at the context of the active dialog's template, and explains when the
-  // help engine cannot be started.
+  // The help command. The program ships no help file and opens none: it
+  // says that help cannot be started, in a box owned by the active dialog.
   void OnHelp();
 
   // Runs a command of the application's own table; false when none matches.
   bool OnCommand(UINT id);
 
+  // Records the module, runs start-up and, when asked, a message loop, then
+  // the exit handling. Returns the process exit code.
   int Run(HINSTANCE instance);
+
+  // The application object, or null when none has been constructed.
   static CApplication* Current();
 
+  HINSTANCE Instance() const { return m_hInstance; }
+  const std::wstring& Name() const { return m_name; }
+
+  // The main dialog while it runs. Start-up names it, as the program's
+  // contract says; nothing in the framework reads it.
   CModalDialog* m_pMainWnd = nullptr;
 
   struct CommandEntry {
@@ -62,16 +67,28 @@ class CApplication {
 
  private:
   static LRESULT CALLBACK MessageFilter(int code, WPARAM wparam, LPARAM lparam);
+  void RecordModule(HINSTANCE instance);
 
+  HINSTANCE m_hInstance = nullptr;
+  std::wstring m_name;  // the executable's file name without folder and extension
+  // Recorded because start-up names the key; nothing reads it, since the
+  // program keeps no settings.
   std::wstring m_registryKey;
   HHOOK m_filter = nullptr;
 };
 
-// The module the program was started from.
+// From here on the process loads DLLs (those that system DLLs load at run
+// time included) from the system folder only, never from the program's
+// folder or the current one, where anyone may have put a DLL named like a
+// system DLL. Where Windows lacks SetDefaultDllDirectories, at least the
+// current folder is taken out of the search. The first thing the program does.
+void RestrictDllSearchToSystemFolder();
+
+// The module the program was started from (this executable when no
+// application object runs).
 HINSTANCE AppInstance();
-// The executable's file name without folder and extension ("Talvok").
+// The executable's file name without folder and extension ("Talvok"); empty
+// when no application object runs.
 const wchar_t* AppName();
-// The executable's full path.
-const std::wstring& AppPath();
 
 }  // namespace talvok

@@ -1,8 +1,7 @@
 #include "framework/dialog.h"
 
-#include <new>
-
 #include "framework/application.h"
+#include "framework/guarded_call.h"
 
 namespace talvok {
 
@@ -39,11 +38,6 @@ TemplatePlacement ReadTemplatePlacement(HINSTANCE instance, UINT id) {
   return placement;
 }
 
-void ReportException(HWND owner, bool out_of_memory) {
-  ::MessageBoxW(owner, out_of_memory ? L"内存不足。" : L"发生了意外错误。", AppName(),
-                MB_OK | MB_ICONSTOP);
-}
-
 }  // namespace
 
 CModalDialog::CModalDialog(UINT template_id, HWND parent)
@@ -71,15 +65,9 @@ INT_PTR CALLBACK CModalDialog::DialogProc(HWND window, UINT message, WPARAM wpar
     self->m_hWnd = window;
   }
   if (!self) return FALSE;
-  // The dialog procedure is the boundary: nothing may unwind into user32.
+  // A message whose handler threw counts as handled.
   INT_PTR result = TRUE;
-  try {
-    result = self->HandleMessage(message, wparam, lparam);
-  } catch (const std::bad_alloc&) {
-    ReportException(window, true);
-  } catch (...) {
-    ReportException(window, false);
-  }
+  GuardedCall(window, [&] { result = self->HandleMessage(message, wparam, lparam); });
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(window, DWLP_USER, 0);
     self->m_hWnd = nullptr;
@@ -108,9 +96,9 @@ INT_PTR CModalDialog::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) 
     return focus_default;
   }
   if (const MessageEntry* entry = FindEntry(message, wparam, lparam)) {
-    m_wantDefault = false;
-    const LRESULT result = entry->invoke(*this, wparam, lparam);
-    if (m_wantDefault) return FALSE;
+    bool want_default = false;
+    const LRESULT result = Invoke(*entry, wparam, lparam, want_default);
+    if (want_default) return FALSE;
     switch (message) {
       // These few return their value from the dialog procedure itself.
       case WM_QUERYDRAGICON:
@@ -140,8 +128,25 @@ INT_PTR CModalDialog::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) 
   return FALSE;
 }
 
+LRESULT CModalDialog::Invoke(const MessageEntry& entry, WPARAM wparam, LPARAM lparam,
+                             bool& want_default) {
+  // A handler can pump messages (a message box does), and a nested handler
+  // may call Default() for its own message: each handler gets a fresh flag,
+  // and the outer one gets its own back however the inner one ends.
+  struct Restore {
+    bool& flag;
+    bool saved;
+    ~Restore() { flag = saved; }
+  } restore{m_wantDefault, m_wantDefault};
+  m_wantDefault = false;
+  const LRESULT result = entry.invoke(*this, wparam, lparam);
+  want_default = m_wantDefault;
+  return result;
+}
+
 BOOL CModalDialog::OnInitDialog() {
-  UpdateData(false);
+  // The result is not looked at: a failed exchange has reported itself.
+  static_cast<void>(UpdateData(false));
   return TRUE;
 }
 
@@ -158,16 +163,7 @@ void CModalDialog::EndDialog(INT_PTR result) { ::EndDialog(m_hWnd, result); }
 bool CModalDialog::UpdateData(bool save) {
   CDataExchange dx{m_hWnd, save};
   ++m_exchanging;
-  bool ok = true;
-  try {
-    DoDataExchange(&dx);
-  } catch (const std::bad_alloc&) {
-    ReportException(m_hWnd, true);
-    ok = false;
-  } catch (...) {
-    ReportException(m_hWnd, false);
-    ok = false;
-  }
+  const bool ok = GuardedCall(m_hWnd, [&] { DoDataExchange(&dx); });
   --m_exchanging;
   return ok;
 }

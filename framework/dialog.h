@@ -5,7 +5,7 @@
 // (WM_COMMAND from a control, WM_NOTIFY) is dropped, so writing a field never
 // re-enters the field's change handler. Menu and accelerator commands pass.
 // No C++ exception leaves the dialog procedure: one that reaches it is
-// reported in a message box and the message counts as handled.
+// reported in a message box (GuardedCall) and the message counts as handled.
 #pragma once
 
 #include <windows.h>
@@ -29,8 +29,9 @@ class CModalDialog {
   INT_PTR DoModal();
 
   // Runs DoDataExchange: true saves the controls into the members, false
-  // loads the members into the controls. False when the exchange failed.
-  bool UpdateData(bool save = true);
+  // loads the members into the controls. False when the exchange threw; the
+  // exception has then been reported in a message box (GuardedCall).
+  [[nodiscard]] bool UpdateData(bool save = true);
 
   // A modal message box owned by this dialog. A null caption gives the
   // application's name (the executable's file name without its extension).
@@ -51,7 +52,9 @@ class CModalDialog {
   virtual void DoDataExchange(CDataExchange* dx);
   virtual MessageMap GetMessageMap() const { return {nullptr, nullptr}; }
 
-  // Called from a handler: the dialog manager handles the message as well.
+  // Called from a handler: the dialog manager handles the handler's message
+  // as well. It concerns only the message being handled, also when handlers
+  // nest (a handler whose message box pumps messages).
   void Default() { m_wantDefault = true; }
   void EndDialog(INT_PTR result);
 
@@ -61,6 +64,7 @@ class CModalDialog {
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   INT_PTR HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   const MessageEntry* FindEntry(UINT message, WPARAM wparam, LPARAM lparam) const;
+  LRESULT Invoke(const MessageEntry& entry, WPARAM wparam, LPARAM lparam, bool& want_default);
   void CenterIfAtOrigin();
 
   UINT m_templateId;

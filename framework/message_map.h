@@ -6,8 +6,11 @@
 //       OnCommand<BN_CLICKED, IDC_COPY_BUTTON, &CMyDlg::OnBnClickedCopy>(),
 //   };
 //
-// Handlers take the shapes below; a handler that wants the dialog manager's
-// own handling as well calls CModalDialog::Default().
+// Handlers take one of three shapes: void OnX(), void OnX(UINT, LPARAM)
+// (wParam and lParam, as WM_SYSCOMMAND brings them) or HCURSOR OnX() (the
+// value the dialog procedure returns, as WM_QUERYDRAGICON wants it); any other
+// shape stops the build with a message that says so. A handler that wants the
+// dialog manager's own handling as well calls CModalDialog::Default().
 #pragma once
 
 #include <windows.h>
@@ -26,6 +29,27 @@ struct MessageEntry {
 
 namespace detail {
 
+// The handler shapes a table accepts, and the class each belongs to.
+template <class Handler>
+struct HandlerShape {
+  static constexpr bool kSupported = false;
+};
+template <class T>
+struct HandlerShape<void (T::*)()> {
+  static constexpr bool kSupported = true;
+  using Owner = T;
+};
+template <class T>
+struct HandlerShape<void (T::*)(UINT, LPARAM)> {
+  static constexpr bool kSupported = true;
+  using Owner = T;
+};
+template <class T>
+struct HandlerShape<HCURSOR (T::*)()> {
+  static constexpr bool kSupported = true;
+  using Owner = T;
+};
+
 template <class T>
 LRESULT Call(T& self, void (T::*handler)(), WPARAM, LPARAM) {
   (self.*handler)();
@@ -43,29 +67,34 @@ LRESULT Call(T& self, HCURSOR (T::*handler)(), WPARAM, LPARAM) {
   return reinterpret_cast<LRESULT>((self.*handler)());
 }
 
-template <class T>
-struct OwnerOf;
-template <class R, class T, class... A>
-struct OwnerOf<R (T::*)(A...)> {
-  using type = T;
-};
-
 template <auto Handler>
 LRESULT Invoke(CModalDialog& dialog, WPARAM wparam, LPARAM lparam) {
-  using T = typename OwnerOf<decltype(Handler)>::type;
-  return Call(static_cast<T&>(dialog), Handler, wparam, lparam);
+  if constexpr (HandlerShape<decltype(Handler)>::kSupported) {
+    using T = typename HandlerShape<decltype(Handler)>::Owner;
+    return Call(static_cast<T&>(dialog), Handler, wparam, lparam);
+  } else {
+    return 0;  // never built: OnMessage and OnCommand refuse the shape
+  }
+}
+
+template <auto Handler>
+constexpr MessageEntry MakeEntry(UINT message, UINT code, UINT id) {
+  static_assert(HandlerShape<decltype(Handler)>::kSupported,
+                "unsupported message handler shape: a handler is a non-const member "
+                "void OnX(), void OnX(UINT, LPARAM) or HCURSOR OnX() of the dialog class");
+  return {message, code, id, &Invoke<Handler>};
 }
 
 }  // namespace detail
 
 template <UINT Message, auto Handler>
 constexpr MessageEntry OnMessage() {
-  return {Message, 0, 0, &detail::Invoke<Handler>};
+  return detail::MakeEntry<Handler>(Message, 0, 0);
 }
 
 template <UINT Code, UINT Id, auto Handler>
 constexpr MessageEntry OnCommand() {
-  return {WM_COMMAND, Code, Id, &detail::Invoke<Handler>};
+  return detail::MakeEntry<Handler>(WM_COMMAND, Code, Id);
 }
 
 // A view of a class's table, so the base dialog can walk any of them.

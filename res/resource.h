@@ -27,9 +27,4 @@
 // System-menu commands (the low four bits are reserved by Windows)
 #define IDM_ABOUTBOX 0x0010
 
-// Commands
-#ifndef ID_HELP
-#define ID_HELP 0xE146  // 57670, the help command the application routes to its help handler
-#endif
-
 #endif  // TALVOK_RES_RESOURCE_H

@@ -2,131 +2,185 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <utility>
+
+#include "framework/faults.h"
 
 namespace talvok {
 
 namespace {
 
-// Text larger than this is not an amount, and near the limits of the
-// conversion functions' int lengths.
-constexpr SIZE_T kMaxTextBytes = 1073741823;
-
 // The clipboard takes only moveable memory.
 constexpr UINT kBlockFlags = GMEM_MOVEABLE | GMEM_DDESHARE;
 
-HGLOBAL MakeUnicodeBlock(const std::wstring& text) {
-  const SIZE_T size = (text.size() + 1) * sizeof(wchar_t);
-  HGLOBAL block = GlobalAlloc(kBlockFlags, size);
-  if (!block) return nullptr;
-  void* target = GlobalLock(block);
-  if (!target) {
-    GlobalFree(block);
-    return nullptr;
+// A global memory block that is ours until it is released to the clipboard.
+class OwnedBlock {
+ public:
+  // Allocates `size` bytes; throws std::bad_alloc when that fails.
+  OwnedBlock(UINT flags, SIZE_T size)
+      : block_(faults::Active("copy-alloc") ? nullptr : GlobalAlloc(flags, size)) {
+    if (!block_) throw std::bad_alloc();
   }
-  std::memcpy(target, text.c_str(), size);
-  GlobalUnlock(block);
+  OwnedBlock() = default;
+  OwnedBlock(OwnedBlock&& other) noexcept : block_(other.Release()) {}
+  OwnedBlock& operator=(OwnedBlock&& other) noexcept {
+    std::swap(block_, other.block_);
+    return *this;
+  }
+  ~OwnedBlock() {
+    if (block_) GlobalFree(block_);
+  }
+
+  HGLOBAL get() const { return block_; }
+  explicit operator bool() const { return block_ != nullptr; }
+  // Once placed, a block belongs to the clipboard and is not ours to free.
+  HGLOBAL Release() { return std::exchange(block_, nullptr); }
+
+ private:
+  HGLOBAL block_ = nullptr;
+};
+
+// A block's memory, locked while this lives: unlocked on every way out.
+template <class T>
+class LockedMemory {
+ public:
+  explicit LockedMemory(HANDLE block)
+      : block_(block), data_(static_cast<T*>(block ? GlobalLock(block) : nullptr)) {}
+  ~LockedMemory() {
+    if (data_) GlobalUnlock(block_);
+  }
+  LockedMemory(const LockedMemory&) = delete;
+  LockedMemory& operator=(const LockedMemory&) = delete;
+
+  T* data() const { return data_; }
+  // How many T the block holds.
+  SIZE_T count() const { return GlobalSize(block_) / sizeof(T); }
+
+ private:
+  HANDLE block_;
+  T* data_;
+};
+
+// The clipboard, open while this lives: closed on every way out, so other
+// programs can always copy and paste again.
+class OpenedClipboard {
+ public:
+  explicit OpenedClipboard(HWND owner) : open_(OpenClipboard(owner) != FALSE) {}
+  ~OpenedClipboard() {
+    if (open_) CloseClipboard();
+  }
+  OpenedClipboard(const OpenedClipboard&) = delete;
+  OpenedClipboard& operator=(const OpenedClipboard&) = delete;
+  bool open() const { return open_; }
+
+ private:
+  bool open_;
+};
+
+OwnedBlock MakeUnicodeBlock(const std::wstring& text) {
+  const SIZE_T size = (text.size() + 1) * sizeof(wchar_t);
+  OwnedBlock block(kBlockFlags, size);
+  LockedMemory<wchar_t> memory(block.get());
+  if (!memory.data()) throw std::bad_alloc();
+  std::memcpy(memory.data(), text.c_str(), size);
   return block;
 }
 
-HGLOBAL MakeAnsiBlock(const std::wstring& text) {
+// Empty when the text cannot be converted to the thread's code page.
+OwnedBlock MakeAnsiBlock(const std::wstring& text) {
   const int length = static_cast<int>(text.size()) + 1;  // with the terminating zero
   const int needed =
       WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), length, nullptr, 0, nullptr, nullptr);
-  if (needed <= 0) return nullptr;
+  if (needed <= 0) return OwnedBlock();
   // Two bytes a character is enough for the double-byte code pages; a code
   // page like UTF-8 needs more, so the block grows to what the text needs.
-  const SIZE_T block_size = std::max<SIZE_T>(2 * text.size() + 2, static_cast<SIZE_T>(needed));
-  HGLOBAL block = GlobalAlloc(kBlockFlags | GMEM_ZEROINIT, block_size);
-  if (!block) return nullptr;
-  auto* bytes = static_cast<char*>(GlobalLock(block));
-  const bool converted =
-      bytes && WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), length, bytes, needed,
-                                   nullptr, nullptr) == needed;
-  if (bytes) GlobalUnlock(block);
-  if (!converted) {
-    GlobalFree(block);
-    return nullptr;
+  const SIZE_T size = std::max<SIZE_T>(2 * text.size() + 2, static_cast<SIZE_T>(needed));
+  OwnedBlock block(kBlockFlags | GMEM_ZEROINIT, size);
+  LockedMemory<char> memory(block.get());
+  if (!memory.data()) throw std::bad_alloc();
+  if (WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), length, memory.data(), needed, nullptr,
+                          nullptr) != needed) {
+    return OwnedBlock();
   }
   return block;
 }
 
-bool ReadUnicode(HANDLE handle, std::wstring& text) {
-  const auto* units = static_cast<const wchar_t*>(GlobalLock(handle));
-  if (!units) return false;
-  const SIZE_T count = GlobalSize(handle) / sizeof(wchar_t);
-  SIZE_T length = 0;
-  while (length < count && units[length] != L'\0') ++length;
-  text.assign(units, length);
-  GlobalUnlock(handle);
+bool Place(UINT format, OwnedBlock& block) {
+  if (!block) return false;
+  if (format == CF_TEXT && faults::Active("set-text")) return false;
+  if (!SetClipboardData(format, block.get())) return false;
+  block.Release();
   return true;
 }
 
-bool ReadAnsi(HANDLE handle, std::wstring& text) {
-  const auto* bytes = static_cast<const char*>(GlobalLock(handle));
-  if (!bytes) return false;
-  const SIZE_T size = GlobalSize(handle);
+// Length of the zero-terminated text at the start of `count` units, looking
+// no further than one unit past kMaxPastedLength.
+template <class T>
+SIZE_T BoundedLength(const T* units, SIZE_T count) {
+  const SIZE_T limit = std::min<SIZE_T>(count, kMaxPastedLength + 1);
   SIZE_T length = 0;
-  while (length < size && bytes[length] != '\0') ++length;
-  bool ok = length < kMaxTextBytes;
-  text.clear();
-  if (ok && length > 0) {
+  while (length < limit && units[length] != 0) ++length;
+  return length;
+}
+
+PasteSource ReadUnicode(HANDLE handle, std::wstring& text) {
+  const LockedMemory<wchar_t> memory(handle);
+  if (!memory.data()) return PasteSource::kNoText;
+  const SIZE_T length = BoundedLength(memory.data(), memory.count());
+  if (length > kMaxPastedLength) return PasteSource::kTooLong;
+  faults::FailingAllocation fault("paste-copy");
+  text.assign(memory.data(), length);
+  return PasteSource::kText;
+}
+
+PasteSource ReadAnsi(HANDLE handle, std::wstring& text) {
+  const LockedMemory<char> memory(handle);
+  if (!memory.data()) return PasteSource::kNoText;
+  // Each byte gives at most one UTF-16 unit: bounding the bytes bounds the text.
+  const SIZE_T length = BoundedLength(memory.data(), memory.count());
+  if (length > kMaxPastedLength) return PasteSource::kTooLong;
+  std::wstring converted;
+  if (length > 0) {
     const int n = static_cast<int>(length);
-    const int units = MultiByteToWideChar(CP_THREAD_ACP, 0, bytes, n, nullptr, 0);
-    ok = units > 0;
-    if (ok) {
-      text.resize(static_cast<std::size_t>(units));
-      ok = MultiByteToWideChar(CP_THREAD_ACP, 0, bytes, n, text.data(), units) == units;
+    const int units = MultiByteToWideChar(CP_THREAD_ACP, 0, memory.data(), n, nullptr, 0);
+    if (units <= 0) return PasteSource::kNoText;
+    faults::FailingAllocation fault("paste-copy");
+    converted.resize(static_cast<std::size_t>(units));
+    if (MultiByteToWideChar(CP_THREAD_ACP, 0, memory.data(), n, converted.data(), units) != units) {
+      return PasteSource::kNoText;
     }
-    if (!ok) text.clear();
   }
-  GlobalUnlock(handle);
-  return ok;
+  text.swap(converted);
+  return PasteSource::kText;
 }
 
 }  // namespace
 
 bool CopyUpperToClipboard(HWND owner, const std::wstring& text) {
-  HGLOBAL unicode = MakeUnicodeBlock(text);
-  HGLOBAL ansi = unicode ? MakeAnsiBlock(text) : nullptr;
-  if (!unicode || !ansi) {
-    if (unicode) GlobalFree(unicode);
-    return false;
-  }
-  if (!OpenClipboard(owner)) {
-    GlobalFree(unicode);
-    GlobalFree(ansi);
-    return false;
-  }
-  bool placed = false;
-  if (EmptyClipboard()) {
-    // Once placed, a block belongs to the clipboard and is not ours to free.
-    if (SetClipboardData(CF_UNICODETEXT, unicode)) {
-      unicode = nullptr;
-      if (SetClipboardData(CF_TEXT, ansi)) {
-        ansi = nullptr;
-        placed = true;
-      }
-    }
-  }
-  CloseClipboard();
-  if (unicode) GlobalFree(unicode);
-  if (ansi) GlobalFree(ansi);
-  return placed;
+  OwnedBlock unicode = MakeUnicodeBlock(text);
+  OwnedBlock ansi = MakeAnsiBlock(text);
+  const OpenedClipboard clipboard(owner);
+  if (!clipboard.open() || !EmptyClipboard()) return false;
+  if (!Place(CF_UNICODETEXT, unicode)) return false;
+  // The Unicode text is the copy. Our 8-bit text only saves readers the
+  // system's own conversion of it: when it cannot be placed, a program that
+  // asks for 8-bit text gets that conversion instead, so the copy stands.
+  Place(CF_TEXT, ansi);
+  return true;
 }
 
 PasteSource ReadPastedText(HWND owner, std::wstring& text) {
-  if (!OpenClipboard(owner)) return PasteSource::kBusy;
-  bool read = false;
-  if (HANDLE unicode = GetClipboardData(CF_UNICODETEXT)) read = ReadUnicode(unicode, text);
-  if (!read) {
-    if (HANDLE ansi = GetClipboardData(CF_TEXT)) read = ReadAnsi(ansi, text);
+  if (faults::Active("open-read")) return PasteSource::kBusy;
+  const OpenedClipboard clipboard(owner);
+  if (!clipboard.open()) return PasteSource::kBusy;
+  PasteSource source = PasteSource::kNoText;
+  if (HANDLE unicode = GetClipboardData(CF_UNICODETEXT)) source = ReadUnicode(unicode, text);
+  if (source == PasteSource::kNoText) {
+    if (HANDLE ansi = GetClipboardData(CF_TEXT)) source = ReadAnsi(ansi, text);
   }
-  CloseClipboard();
-  if (!read) {
-    text.clear();
-    return PasteSource::kNoText;
-  }
-  return PasteSource::kText;
+  if (source != PasteSource::kText) text.clear();
+  return source;
 }
 
 }  // namespace talvok

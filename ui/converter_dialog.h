@@ -29,8 +29,12 @@ class CTalvokDlg : public CModalDialog {
   void OnBnClickedAbout();
 
   // Converts the lowercase text into the uppercase field. Callers check the
-  // lowercase text first.
-  void ConvertNow();
+  // lowercase text first. False when a data exchange failed (and reported it).
+  bool ConvertNow();
+  // Tells the user that the uppercase text is on the clipboard.
+  void ConfirmCopied();
+  // Where the caret of the lowercase field stands (the end of its selection).
+  DWORD LowerFieldCaret() const;
 
   HICON m_hIcon;
   std::wstring m_strUpper;  // the uppercase field, and what Copy places

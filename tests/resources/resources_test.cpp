@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <winver.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -62,6 +63,97 @@ std::vector<BYTE> ReadWholeFile(const std::wstring& path) {
   }
   CloseHandle(file);
   return bytes;
+}
+
+// --- The PE image -------------------------------------------------------------
+
+// What the loader reads from the headers and the import tables of an image.
+struct PeImage {
+  bool valid = false;
+  bool pe32Plus = false;  // 64-bit optional header
+  WORD characteristics = 0;
+  WORD dllCharacteristics = 0;
+  DWORD relocationBytes = 0;              // size of the base relocation directory
+  std::vector<std::string> imports;       // DLL names, as the import table gives them
+  std::vector<std::string> delayImports;  // and the delay-load table
+};
+
+PeImage ReadPeImage(const std::vector<BYTE>& file) {
+  PeImage image;
+  auto fits = [&](size_t offset, size_t size) {
+    return offset <= file.size() && size <= file.size() - offset;
+  };
+  auto word = [&](size_t offset) -> WORD {
+    return fits(offset, 2) ? static_cast<WORD>(file[offset] | (file[offset + 1] << 8)) : 0;
+  };
+  auto dword = [&](size_t offset) -> DWORD {
+    return static_cast<DWORD>(word(offset) | (static_cast<DWORD>(word(offset + 2)) << 16));
+  };
+  if (!fits(0, 0x40) || word(0) != IMAGE_DOS_SIGNATURE) return image;
+  const size_t pe = dword(0x3C);
+  if (!fits(pe, 24) || dword(pe) != IMAGE_NT_SIGNATURE) return image;
+  const size_t coff = pe + 4;
+  const WORD sectionCount = word(coff + 2);
+  const WORD optionalSize = word(coff + 16);
+  image.characteristics = word(coff + 18);
+  const size_t optional = coff + 20;
+  const WORD magic = word(optional);
+  if (magic != IMAGE_NT_OPTIONAL_HDR32_MAGIC && magic != IMAGE_NT_OPTIONAL_HDR64_MAGIC)
+    return image;
+  image.pe32Plus = magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC;
+  image.dllCharacteristics = word(optional + 70);  // the same place in both forms
+  const size_t directories = optional + (image.pe32Plus ? 112 : 96);
+  const DWORD directoryCount = dword(directories - 4);
+  auto directory = [&](int index, DWORD& rva, DWORD& size) {
+    rva = size = 0;
+    if (static_cast<DWORD>(index) >= directoryCount) return;
+    rva = dword(directories + 8 * index);
+    size = dword(directories + 8 * index + 4);
+  };
+  const size_t sections = optional + optionalSize;
+  if (!fits(sections, sectionCount * size_t{40})) return image;
+  // File offset of a relative virtual address; 0 when no section holds it.
+  auto offsetOf = [&](DWORD rva) -> size_t {
+    for (WORD i = 0; i < sectionCount; ++i) {
+      const size_t header = sections + 40 * size_t{i};
+      const DWORD start = dword(header + 12), rawSize = dword(header + 16),
+                  raw = dword(header + 20);
+      if (rva >= start && rva - start < rawSize) return raw + (rva - start);
+    }
+    return 0;
+  };
+  auto name = [&](DWORD rva) {
+    std::string text;
+    for (size_t at = offsetOf(rva); at != 0 && fits(at, 1) && file[at] != 0; ++at)
+      text += static_cast<char>(file[at]);
+    return text;
+  };
+  DWORD rva, size;
+  directory(IMAGE_DIRECTORY_ENTRY_BASERELOC, rva, size);
+  image.relocationBytes = size;
+  // Import descriptors are 20 bytes with the name at 12; delay-load ones are
+  // 32 bytes with the name at 4. Both tables end with an all-zero entry.
+  directory(IMAGE_DIRECTORY_ENTRY_IMPORT, rva, size);
+  for (size_t at = rva ? offsetOf(rva) : 0; at != 0 && fits(at, 20) && dword(at + 12) != 0;
+       at += 20)
+    image.imports.push_back(name(dword(at + 12)));
+  directory(IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT, rva, size);
+  for (size_t at = rva ? offsetOf(rva) : 0; at != 0 && fits(at, 32) && dword(at + 4) != 0; at += 32)
+    image.delayImports.push_back(name(dword(at + 4)));
+  image.valid = true;
+  return image;
+}
+
+bool Contains(const std::vector<BYTE>& file, const std::string& bytes) {
+  return std::search(file.begin(), file.end(), bytes.begin(), bytes.end()) != file.end();
+}
+
+// The fault points' environment variable, as 8-bit and as UTF-16 text.
+bool HoldsFaultPoints(const std::vector<BYTE>& file) {
+  const std::string name = "TALVOK_FAULTS";
+  std::string wide;
+  for (char c : name) wide += std::string{c, '\0'};
+  return Contains(file, name) || Contains(file, wide);
 }
 
 // --- Reading resources --------------------------------------------------------
@@ -468,6 +560,57 @@ TEST_P(TalvokResources, IsBuiltForItsArchitecture) {
   WORD machine;
   std::memcpy(&machine, &file[peOffset + 4], 2);
   EXPECT_EQ(machine, GetParam().machine) << std::hex << "machine 0x" << machine;
+}
+
+// Address-space layout randomisation and data execution prevention, which
+// the linker sets by default but which nothing else would ever check.
+TEST_P(TalvokResources, ExploitMitigationsAreOn) {
+  const PeImage image = ReadPeImage(ReadWholeFile(path_));
+  ASSERT_TRUE(image.valid) << "not a PE image";
+  SCOPED_TRACE(testing::Message() << std::hex << "DllCharacteristics 0x" << image.dllCharacteristics
+                                  << ", Characteristics 0x" << image.characteristics);
+  EXPECT_TRUE(image.dllCharacteristics & IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE) << "no ASLR";
+  EXPECT_TRUE(image.dllCharacteristics & IMAGE_DLLCHARACTERISTICS_NX_COMPAT) << "no DEP";
+  // The loader can move the image only with its relocations.
+  EXPECT_FALSE(image.characteristics & IMAGE_FILE_RELOCS_STRIPPED);
+  EXPECT_GT(image.relocationBytes, 0u) << "relocations stripped";
+  EXPECT_EQ(image.pe32Plus, GetParam().machine == IMAGE_FILE_MACHINE_AMD64);
+  if (image.pe32Plus) {
+    EXPECT_TRUE(image.dllCharacteristics & IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA)
+        << "no high-entropy ASLR";
+  }
+}
+
+// The executable stands alone: it imports system DLLs only, by name, so
+// nothing beside it is ever needed or picked up.
+TEST_P(TalvokResources, ImportsSystemDllsOnly) {
+  const PeImage image = ReadPeImage(ReadWholeFile(path_));
+  ASSERT_TRUE(image.valid) << "not a PE image";
+  const char* system[] = {"comctl32.dll", "kernel32.dll", "msvcrt.dll", "user32.dll"};
+  EXPECT_FALSE(image.imports.empty());
+  for (const std::string& dll : image.imports) {
+    const bool known = std::any_of(std::begin(system), std::end(system), [&](const char* name) {
+      return CompareStringOrdinal(std::wstring(dll.begin(), dll.end()).c_str(), -1,
+                                  std::wstring(name, name + std::strlen(name)).c_str(), -1,
+                                  TRUE) == CSTR_EQUAL;
+    });
+    EXPECT_TRUE(known) << "imports " << dll;
+  }
+  EXPECT_TRUE(image.delayImports.empty()) << "delay-loads " << image.delayImports.front();
+}
+
+// The fault points of the tests' own build never reach the shipped one.
+TEST_P(TalvokResources, HoldsNoFaultPoints) {
+  const std::vector<BYTE> file = ReadWholeFile(path_);
+  ASSERT_FALSE(file.empty());
+  EXPECT_FALSE(HoldsFaultPoints(file));
+}
+
+TEST(FaultsBuild, HoldsItsFaultPoints) {
+  // The check above can see the points where they are.
+  const std::vector<BYTE> file = ReadWholeFile(WindowsPath(TALVOK_FAULTS_EXE));
+  ASSERT_FALSE(file.empty()) << "cannot read " << TALVOK_FAULTS_EXE;
+  EXPECT_TRUE(HoldsFaultPoints(file));
 }
 
 TEST_P(TalvokResources, MainDialogTemplate) { CheckDialog(MainDialog()); }

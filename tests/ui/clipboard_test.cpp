@@ -1,6 +1,8 @@
 // Copy and Paste-and-copy against the real clipboard. Run under code page 936
 // and under a Western code page: the uppercase text must reach Unicode
 // readers intact either way.
+#include "ui/clipboard.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -151,7 +153,7 @@ TEST_F(ClipboardTest, BusyClipboardIsIgnoredWithoutAMessage) {
     ClipboardHolder busy;
     ASSERT_TRUE(busy.held());
     ExpectSilent(kCopy);
-    // Paste-and-copy goes on with the typed amount and cannot copy either.
+    // Paste-and-copy cannot read it and leaves everything alone.
     ExpectSilent(kPasteCopy);
     EXPECT_EQ(app_.Text(kLower), L"12");
     EXPECT_EQ(app_.Text(kUpper), L"壹拾贰元整");
@@ -200,6 +202,33 @@ TEST_F(ClipboardTest, OddClipboardContentsAreJudgedNotTrusted) {
   ExpectRefused(kPasteCopy);
   EXPECT_EQ(app_.Text(kLower), L"34");
   EXPECT_EQ(clip::GetAnsiBytes(), invalid);
+}
+
+// Beyond kMaxPastedLength a text is refused unread, as Unicode text and as
+// 8-bit text alike, however far the clean-up would shrink it; up to it, it is
+// read. Separators around "12" make the clean-up bring any length down to it.
+TEST_F(ClipboardTest, PasteAndCopyReadsTextUpToTheLengthBound) {
+  const auto padded = [](std::size_t length) {
+    return L"1" + std::wstring(length - 2, L',') + L"2";
+  };
+  app_.Type(kLower, L"5");
+  std::wstring lower = L"5";
+  for (const bool eight_bit : {false, true}) {
+    SCOPED_TRACE(eight_bit ? "8-bit text" : "Unicode text");
+    const auto put = [eight_bit](const std::wstring& text) {
+      return eight_bit ? clip::PutAnsiBytes(Ansi(text)) : clip::PutUnicode(text);
+    };
+    ASSERT_TRUE(put(padded(kMaxPastedLength + 1)));
+    ExpectRefused(kPasteCopy);
+    EXPECT_EQ(app_.Text(kLower), lower);
+    EXPECT_EQ(clip::GetUnicode().size(), kMaxPastedLength + 1) << "the clipboard changed";
+
+    ASSERT_TRUE(put(padded(kMaxPastedLength)));
+    ExpectConfirmed(kPasteCopy);
+    lower = L"12";
+    EXPECT_EQ(app_.Text(kLower), lower);
+    EXPECT_EQ(clip::GetUnicode(), L"壹拾贰元整");
+  }
 }
 
 // Another program keeps rewriting the clipboard while Paste-and-copy reads

@@ -102,6 +102,38 @@ TEST(ConverterDialog, FieldsOwnPasteIsJudgedLikeTypingWithoutCleanUp) {
   EXPECT_EQ(Utf8(app.Text(kUpper)), "壹仟元伍角整");
 }
 
+// The field's own paste replaces a selection with text that is refused: the
+// text comes back and so does the selection it replaced.
+TEST(ConverterDialog, RefusedPasteOverASelectionRestoresTheSelection) {
+  const struct {
+    const wchar_t* before;
+    int start, end;  // the selection the paste replaces
+    const wchar_t* pasted;
+  } cases[] = {
+      {L"7", 0, 1, L"1,000"},           // all of it
+      {L"1234", 1, 3, L"x"},            // the middle, by a shorter text
+      {L"12.5", 0, 2, L"9.9.9"},        // the start, by a longer one
+      {L"1234.5", 4, 6, L"000000000"},  // the end, too many integer digits
+  };
+  Talvok app;
+  HWND field = app.Item(kLower);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << Utf8(c.before) << " [" << c.start << ", " << c.end
+                                    << ") pasted over by " << Utf8(c.pasted));
+    app.Backspace(kLower, 20);
+    app.Type(kLower, c.before);
+    ASSERT_TRUE(clip::PutUnicode(c.pasted));
+    SendMessageW(field, EM_SETSEL, c.start, c.end);
+    SendMessageW(field, WM_PASTE, 0, 0);
+    EXPECT_EQ(app.Text(kLower), c.before);
+    DWORD start = 0, end = 0;
+    SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, static_cast<DWORD>(c.start));
+    EXPECT_EQ(end, static_cast<DWORD>(c.end));
+  }
+}
+
 TEST(ConverterDialog, AboutButtonShowsTheAboutMessage) {
   Talvok app;
   app.Press(kAbout);

@@ -51,6 +51,9 @@ class Talvok {
   static constexpr const wchar_t* kCaption = L"岚溪塔沃克 (v1.1.2)";
 
   Talvok();   // starts the program and waits for its dialog (fails the test if it does not show)
+  // The same for the program at `path`: another build of it, or a copy of it
+  // in another folder.
+  explicit Talvok(const std::wstring& path);
   ~Talvok();  // ends the program if a test left it running
   Talvok(const Talvok&) = delete;
   Talvok& operator=(const Talvok&) = delete;
