@@ -149,7 +149,10 @@ class HandleSink : public ByteSink {
       while (take < size && take > 0 && (static_cast<unsigned char>(data[take]) & 0xC0) == 0x80) --take;
       const int n = MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(take), wide, 4096);
       DWORD written = 0;
-      if (n < 0 || (n > 0 && !::WriteConsoleW(handle_, wide, static_cast<DWORD>(n), &written, nullptr))) {
+      // The conversion reports a failure with 0, not with a negative count;
+      // 0 is also what a chunk without a character boundary gives, which
+      // would otherwise loop for ever.
+      if (n <= 0 || !::WriteConsoleW(handle_, wide, static_cast<DWORD>(n), &written, nullptr)) {
         error_.SetFromLastError();
         return false;
       }
