@@ -42,7 +42,7 @@ bool UpperLines::Quick(const char* line, std::size_t size) {
   const char* p = line;
   const char* const end = line + size;
   while (p < end) {
-    // Four bytes at a time, the first in the lowest: a whole line is
+    // Four bytes at a look, the first in the lowest: a whole line is
     // followed by padding, so the fourth is always readable.
     std::uint32_t four;
     std::memcpy(&four, p, sizeof four);
@@ -51,12 +51,17 @@ bool UpperLines::Quick(const char* line, std::size_t size) {
       ++p;
       continue;
     }
-    const bool three_bytes = (four & 0xC0C0F0) == 0x8080E0;
-    const unsigned lead = four & 0xFF;
-    if (!three_bytes || lead == 0xE0 || lead == 0xED || end - p < 3) return false;
-    units[count++] =
-        static_cast<char16_t>(((four & 0x0F) << 12) | ((four >> 2) & 0x0FC0) | ((four >> 16) & 0x3F));
-    p += 3;
+    // A run of three-byte characters, the whole of most lines.
+    do {
+      const unsigned lead_bits = four & 0x0F;  // 0 is E0, 0xD is ED
+      if ((four & 0xC0C0F0) != 0x8080E0 || lead_bits == 0 || lead_bits == 0xD || end - p < 3) {
+        return false;
+      }
+      units[count++] = static_cast<char16_t>((lead_bits << 12) | ((four >> 2) & 0x0FC0) |
+                                             ((four >> 16) & 0x3F));
+      p += 3;
+      std::memcpy(&four, p, sizeof four);
+    } while (p < end && (four & 0x80) != 0);
   }
   Answer({"line", lines_}, ReadUpperAmount(std::u16string_view(units, count), options_.forms), 0);
   return true;
