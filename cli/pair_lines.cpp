@@ -84,13 +84,34 @@ void PairLines::Verdict() {
     Invalid("uppercase", "byte", upper_.bad_byte(), "not valid UTF-8");
     return;
   }
-  const UpperReading reading = ReadGatheredUpper(upper_, options_.forms);
+  Compare(scan.amount, ReadGatheredUpper(upper_, options_.forms), upper_.skipped());
+}
+
+// A line of a plain amount, a tab and a short uppercase of common UTF-8 is
+// judged where it lies; every other line, and every line whose amount is
+// refused, takes the general path.
+bool PairLines::Quick(const char* line, std::size_t size) {
+  if (!options_.quick) return false;
+  const void* tab = std::memchr(line, '\t', size);
+  if (tab == nullptr) return false;
+  const auto amount_size = static_cast<std::size_t>(static_cast<const char*>(tab) - line);
+  const std::size_t upper_size = size - amount_size - 1;
+  if (amount_size == 0 || amount_size > kMaxAmountLength || upper_size > kQuickBytes) return false;
+  const AmountScan scan = talvok::detail::ScanPaddedAmount(line, amount_size);
+  if (scan.fault != AmountFault::kNone) return false;
+  char16_t units[kQuickBytes];
+  std::size_t count;
+  if (!detail::DecodeCommonUtf8(line + amount_size + 1, upper_size, units, count)) return false;
+  Compare(scan.amount, ReadUpperAmount(std::u16string_view(units, count), options_.forms), 0);
+  return true;
+}
+
+void PairLines::Compare(const ParsedAmount& written, const UpperReading& reading,
+                        std::uint64_t skipped) {
   if (reading.fault != UpperFault::kNone) {
-    Invalid("uppercase", "character", upper_.skipped() + reading.offset,
-            DescribeUpperFault(reading.fault));
+    Invalid("uppercase", "character", skipped + reading.offset, DescribeUpperFault(reading.fault));
     return;
   }
-  const ParsedAmount& written = scan.amount;
   const std::uint64_t amount_cents =
       written.integer() * 100 + written.fraction[0] * 10 + written.fraction[1];
   const UpperAmount& read = reading.amount;

@@ -7,6 +7,7 @@
 
 #include "cli/line_answers.h"
 #include "cli/line_text.h"
+#include "core/amount_scan.h"
 #include "core/upper_reading.h"
 
 namespace talvok::cli {
@@ -14,6 +15,9 @@ namespace talvok::cli {
 struct PairOptions {
   bool clean = false;                               // tidy the amount as a paste
   UpperForms forms = UpperForms::kAsTheRulesAllow;  // --strict: kAsTalvokWrites
+  // Lines of a plain amount and a short uppercase skip the general path.
+  // Off only to prove that both paths give the same answers.
+  bool quick = true;
 };
 
 // One line of answer per pair, into `out`: "ok"; "mismatch: uppercase reads
@@ -27,7 +31,7 @@ class PairLines : public LineHandler<PairLines> {
   // Answers every line of `source`, read through `buffer` (see ReadLines).
   ReadEnd ReadAll(ByteSource& source, char* buffer, std::size_t size);
 
-  bool Quick(const char*, std::size_t) { return false; }
+  bool Quick(const char* line, std::size_t size);
   void Gather(std::string_view bytes);
   void Gather(std::u16string_view) {}  // pairs come only as lines
   void AnswerGathered(Origin origin);
@@ -35,6 +39,9 @@ class PairLines : public LineHandler<PairLines> {
 
  private:
   void Verdict();
+  // The answer for an acceptable amount and the reading of the uppercase,
+  // whose offsets count from `skipped` units after the tab.
+  void Compare(const ParsedAmount& amount, const UpperReading& reading, std::uint64_t skipped);
   void Invalid(const char* side, const char* unit, std::uint64_t offset, const char* what,
                bool tidied = false);
 

@@ -5,13 +5,6 @@
 
 namespace talvok::cli {
 
-namespace {
-
-// A line this long, or shorter, is read straight from its bytes.
-constexpr std::size_t kQuickBytes = 128;
-
-}  // namespace
-
 UpperReading ReadGatheredUpper(const LineText& text, UpperForms forms) {
   // More than was kept means a text too long to be an amount, refused within
   // the units kept.
@@ -28,22 +21,20 @@ ReadEnd UpperLines::ReadAll(ByteSource& source, char* buffer, std::size_t size) 
   return ReadLines(source, buffer, size, *this);
 }
 
-// A short line of ASCII and of the three-byte characters every Chinese
-// character is (lead bytes E1..EC and EE..EF, for which every pair of
-// continuation bytes is well formed) is decoded straight into a small buffer
-// and read as it is, spaces around it and all. Anything else, E0 and ED sequences,
-// other lengths and every malformed byte, takes the general path, which
-// decodes strictly, gathers any line in constant memory and says where its
-// UTF-8 went wrong.
-bool UpperLines::Quick(const char* line, std::size_t size) {
-  if (!options_.quick || size > kQuickBytes) return false;
-  char16_t units[kQuickBytes];
-  std::size_t count = 0;
-  const char* p = line;
-  const char* const end = line + size;
+namespace detail {
+
+// ASCII and the three-byte characters every Chinese character is (lead bytes
+// E1..EC and EE..EF, for which every pair of continuation bytes is well
+// formed), decoded straight into `units`. Anything else (E0 and ED
+// sequences, other lengths, every malformed byte) gives false, for the
+// general path, which decodes strictly and says where UTF-8 went wrong.
+bool DecodeCommonUtf8(const char* bytes, std::size_t size, char16_t* units, std::size_t& count) {
+  count = 0;
+  const char* p = bytes;
+  const char* const end = bytes + size;
   while (p < end) {
-    // Four bytes at a look, the first in the lowest: a whole line is
-    // followed by padding, so the fourth is always readable.
+    // Four bytes at a look, the first in the lowest: the bytes are followed
+    // by padding, so the fourth is always readable.
     std::uint32_t four;
     std::memcpy(&four, p, sizeof four);
     if ((four & 0x80) == 0) {
@@ -51,7 +42,7 @@ bool UpperLines::Quick(const char* line, std::size_t size) {
       ++p;
       continue;
     }
-    // A run of three-byte characters, the whole of most lines.
+    // A run of three-byte characters, the whole of most uppercase texts.
     do {
       const unsigned lead_bits = four & 0x0F;  // 0 is E0, 0xD is ED
       if ((four & 0xC0C0F0) != 0x8080E0 || lead_bits == 0 || lead_bits == 0xD || end - p < 3) {
@@ -63,6 +54,19 @@ bool UpperLines::Quick(const char* line, std::size_t size) {
       std::memcpy(&four, p, sizeof four);
     } while (p < end && (four & 0x80) != 0);
   }
+  return true;
+}
+
+}  // namespace detail
+
+// A short line of common UTF-8 is decoded into a small buffer and read as it
+// is, spaces around it and all; the rest takes the general path, which
+// gathers any line in constant memory.
+bool UpperLines::Quick(const char* line, std::size_t size) {
+  if (!options_.quick || size > kQuickBytes) return false;
+  char16_t units[kQuickBytes];
+  std::size_t count;
+  if (!detail::DecodeCommonUtf8(line, size, units, count)) return false;
   Answer({"line", lines_}, ReadUpperAmount(std::u16string_view(units, count), options_.forms), 0);
   return true;
 }

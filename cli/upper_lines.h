@@ -45,4 +45,15 @@ class UpperLines : public LineHandler<UpperLines> {
 // form that kept kMaxUpperReadLength + 1 units.
 UpperReading ReadGatheredUpper(const LineText& text, UpperForms forms);
 
+// A line this long, or shorter, may be read straight from its bytes.
+inline constexpr std::size_t kQuickBytes = 128;
+
+namespace detail {
+// Decodes the common UTF-8 of an uppercase text (ASCII and three-byte
+// characters) into `units` (room for `size`); false, for the strict general
+// path, on anything else. Reads up to three bytes past `bytes + size`: only
+// for whole lines from ReadLines, which are followed by padding.
+bool DecodeCommonUtf8(const char* bytes, std::size_t size, char16_t* units, std::size_t& count);
+}  // namespace detail
+
 }  // namespace talvok::cli

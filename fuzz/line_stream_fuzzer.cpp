@@ -101,7 +101,7 @@ Answers Run(std::string_view input, std::string_view sizes, std::size_t block, C
       break;
     }
     case Mode::kCheck: {
-      PairLines lines(PairOptions{c.clean, forms}, out, messages);
+      PairLines lines(PairOptions{c.clean, forms, c.quick}, out, messages);
       read_all(lines);
       break;
     }

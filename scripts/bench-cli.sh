@@ -2,8 +2,9 @@
 # Measures talvok-cli and the core conversion. Every figure is a measurement
 # for the README, never a test. Prints:
 #  1. instructions (callgrind): per line for the whole of talvok-cli on LINES
-#     generated amounts; for a call with one amount; per amount for the
-#     dialog's validate + convert (convert_driver, work minus base over K);
+#     generated amounts, and for --reverse on its output and --check on the
+#     pairs; for a call with one amount; per amount for the dialog's
+#     validate + convert (convert_driver, work minus base over K);
 #  2. wall time on the LINES file, in alternating rounds: talvok-cli < in >
 #     out, cp of its output, and cat of its output into a new file (the I/O
 #     floor); the median of the per-round ratios;
@@ -36,11 +37,16 @@ echo "== instructions (callgrind)"
 collected() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
   awk '/Collected/ { print $NF }'; }
 whole=$(collected "$cli" <"$work/in")
+reverse=$(collected "$cli" --reverse <"$work/out")
+paste "$work/in" "$work/out" >"$work/pairs"
+check=$(collected "$cli" --check <"$work/pairs")
 one=$(collected "$cli" 1234.56)
 base=$(collected "$bin/convert_driver" "$k" base)
 full=$(collected "$bin/convert_driver" "$k" work)
-awk -v w="$whole" -v n="$lines" -v o="$one" -v b="$base" -v f="$full" -v k="$k" 'BEGIN {
+awk -v w="$whole" -v r="$reverse" -v c="$check" -v n="$lines" -v o="$one" -v b="$base" -v f="$full" -v k="$k" 'BEGIN {
   printf "talvok-cli, whole run on the file: %.1f instructions per line (%d in all)\n", w / n, w
+  printf "talvok-cli --reverse on its output: %.1f per line (%.2f times conversion)\n", r / n, r / w
+  printf "talvok-cli --check on the pairs:    %.1f per line (%.2f times conversion)\n", c / n, c / w
   printf "talvok-cli 1234.56 (one call, start to end): %d instructions\n", o
   printf "dialog validate+convert (IsValidAmountText + ConvertAmountToUpper): %.1f per amount\n", (f - b) / k
 }'

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake make g++ clang libclang-rt-14-dev valgrind
+  cmake make g++ clang clang-format libclang-rt-14-dev valgrind
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   # Wine only recommends its fonts and X libraries; --no-install-recommends
   # would leave them out, so they are named here.
