@@ -103,30 +103,31 @@ bool Send(std::vector<INPUT>& inputs) {
 
 bool Held(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
 
+struct ProcessWindows {
+  DWORD pid;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectVisibleChild(HWND child, LPARAM param) {
+  if (IsWindowVisible(child)) reinterpret_cast<ProcessWindows*>(param)->found.push_back(child);
+  return TRUE;
+}
+
+BOOL CALLBACK CollectProcessWindow(HWND window, LPARAM param) {
+  auto* windows = reinterpret_cast<ProcessWindows*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != windows->pid || !IsWindowVisible(window)) return TRUE;
+  windows->found.push_back(window);
+  EnumChildWindows(window, &CollectVisibleChild, param);
+  return TRUE;
+}
+
 // Every visible window of a process, top-level windows and their children.
 std::vector<HWND> WindowsOf(DWORD pid) {
-  struct Collect {
-    DWORD pid;
-    std::vector<HWND> found;
-  } collect{pid, {}};
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        auto* c = reinterpret_cast<Collect*>(param);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner != c->pid || !IsWindowVisible(window)) return TRUE;
-        c->found.push_back(window);
-        EnumChildWindows(
-            window,
-            [](HWND child, LPARAM p) -> BOOL {
-              if (IsWindowVisible(child)) reinterpret_cast<Collect*>(p)->found.push_back(child);
-              return TRUE;
-            },
-            param);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&collect));
-  return collect.found;
+  ProcessWindows windows{pid, {}};
+  EnumWindows(&CollectProcessWindow, reinterpret_cast<LPARAM>(&windows));
+  return windows.found;
 }
 
 // The pixels of a screen rectangle, as 32-bit values.
