@@ -40,11 +40,24 @@ wine_session_start() {
   "$WINESERVER" -w
   "$WINE64" regedit /S "$(dirname "${BASH_SOURCE[0]}")/wine-settings.reg" >/dev/null 2>&1
   "$WINESERVER" -w
+  wine_prefix_add_fonts
   # One server for the whole run: each program then starts in ~0.1 s, and
   # clipboard contents survive between the programs of a test.
   "$WINESERVER" -p
   "$WINE64" cmd /c exit >/dev/null 2>&1
   echo "wine session: $lang, display $DISPLAY, prefix $WINEPREFIX"
+}
+
+# The caption buttons (the close box) are drawn with the symbol font
+# Marlett. Debian's fonts-wine puts it in /usr/share/wine/fonts, but this Wine
+# looks for its own fonts in /usr/share/fonts and fontconfig does not list that
+# folder, so without this the close box shows the letter "r". Only Marlett is
+# added: Wine's Tahoma would replace the fallback that the caption's Chinese
+# text relies on under a Western code page.
+wine_prefix_add_fonts() {
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts
+  mkdir -p "$fonts"
+  [[ -e $fonts/marlett.ttf ]] || ln -s /usr/share/wine/fonts/marlett.ttf "$fonts/marlett.ttf"
 }
 
 wine_session_stop() {
