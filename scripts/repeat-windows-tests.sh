@@ -67,8 +67,11 @@ stage() {
   shift 3
   local log=$logs/run$run-cp$cp.log
   local start=$SECONDS ok=1
-  wine_session_start "$lang" >"$log" 2>&1
-  ctest --preset mingw-x86_64 "$@" >>"$log" 2>&1 || ok=0
+  if wine_session_start "$lang" >"$log" 2>&1; then
+    ctest --preset mingw-x86_64 "$@" >>"$log" 2>&1 || ok=0
+  else
+    ok=0
+  fi
   wine_session_stop
   if ((ok)); then
     passed[$cp]=$((passed[$cp] + 1))
