@@ -168,8 +168,10 @@ DWORD WINAPI PressButton(void* button) {
 
 }  // namespace
 
-Talvok::Talvok() {
-  std::wstring command = L"\"" + ProgramFolder() + L"\\Talvok.exe\"";
+Talvok::Talvok() : Talvok(ProgramFolder() + L"\\Talvok.exe") {}
+
+Talvok::Talvok(const std::wstring& path) {
+  std::wstring command = L"\"" + path + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,

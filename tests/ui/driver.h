@@ -63,6 +63,9 @@ class Talvok {
   // the keyboard focus placed and its first painting done (fails the test
   // if it does not get there).
   Talvok();
+  // The same for the program at `path`: another build of it, or a copy of it
+  // in another folder.
+  explicit Talvok(const std::wstring& path);
   ~Talvok();  // ends the program if a test left it running
   Talvok(const Talvok&) = delete;
   Talvok& operator=(const Talvok&) = delete;
