@@ -75,8 +75,9 @@ stage() {
   wine_session_stop
   if ((ok)); then
     passed[$cp]=$((passed[$cp] + 1))
+    printf '  code page %-4s passed (%d s): %s\n' "$cp" $((SECONDS - start)) \
+      "$(grep -o 'tests passed.*' "$log")"
     rm -f "$log"
-    printf '  code page %-4s passed (%d s)\n' "$cp" $((SECONDS - start))
   else
     failed[$cp]=$((failed[$cp] + 1))
     printf '  code page %-4s FAILED (%d s), log %s:\n' "$cp" $((SECONDS - start)) "$log"
