@@ -40,4 +40,7 @@ if [[ ! -f $WINEPREFIX/system.reg ]]; then
   /usr/lib/wine/wine64 regedit /S scripts/wine-settings.reg >/dev/null 2>&1
   /usr/lib/wine/wineserver -w
 fi
+# Also for a prefix made by an earlier version of this script.
+source scripts/wine-session.sh
+wine_prefix_add_fonts
 exec /usr/lib/wine/wine64 build/mingw-x86_64/bin/Talvok.exe

@@ -39,17 +39,12 @@ cmake --build --preset mingw-x86_64 -j "$jobs"
 source scripts/wine-session.sh
 trap wine_session_stop EXIT
 
-# The dialog tests drive real input through Wine and Xvfb, whose timing now
-# and then drops a synthetic click; a test that fails is run once more, and
-# ctest names every test that needed it.
-retry=(--repeat until-pass:2)
-
 step "Windows tests under wine64, Chinese code page 936"
 wine_session_start zh_CN
-ctest --preset mingw-x86_64 "${retry[@]}"
+ctest --preset mingw-x86_64
 wine_session_stop
 
 step "Windows text and clipboard tests under wine64, Western code page 1252"
 wine_session_start en_US
-ctest --preset mingw-x86_64 -L codepage "${retry[@]}"
+ctest --preset mingw-x86_64 -L codepage
 wine_session_stop

@@ -21,18 +21,23 @@ wine_session_start() {
   localedef -i "$lang" -f UTF-8 "$LOCPATH/$lang.UTF-8" 2>/dev/null || true
   export LANG=$lang.UTF-8 LC_ALL=$lang.UTF-8
 
-  local n
-  for n in $(seq 90 140); do
-    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] || break
-  done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb takes the first free display number itself and writes it to fd 3
+  # once it accepts connections. Choosing a number here, by looking for lock
+  # files, let two sessions started together on a shared machine end up on
+  # one display, sharing its clipboard selection and input focus.
+  local number=$WINE_SESSION_DIR/display i
+  : >"$number"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
   WINE_SESSION_XVFB=$!
-  export DISPLAY=:$n
-  local i
-  for i in $(seq 50); do
-    [[ -e /tmp/.X11-unix/X$n ]] && break
+  for i in $(seq 600); do
+    [[ $(wc -l <"$number") -ge 1 ]] && break
+    if ! kill -0 "$WINE_SESSION_XVFB" 2>/dev/null || ((i == 600)); then
+      echo "wine session: Xvfb did not start" >&2
+      return 1
+    fi
     sleep 0.1
   done
+  export DISPLAY=:$(head -n 1 "$number")
 
   export WINEPREFIX=$WINE_SESSION_DIR/prefix WINEARCH=win64 WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -40,11 +45,24 @@ wine_session_start() {
   "$WINESERVER" -w
   "$WINE64" regedit /S "$(dirname "${BASH_SOURCE[0]}")/wine-settings.reg" >/dev/null 2>&1
   "$WINESERVER" -w
+  wine_prefix_add_fonts
   # One server for the whole run: each program then starts in ~0.1 s, and
   # clipboard contents survive between the programs of a test.
   "$WINESERVER" -p
   "$WINE64" cmd /c exit >/dev/null 2>&1
   echo "wine session: $lang, display $DISPLAY, prefix $WINEPREFIX"
+}
+
+# The caption buttons (the close box) are drawn with the symbol font
+# Marlett. Debian's fonts-wine puts it in /usr/share/wine/fonts, but this Wine
+# looks for its own fonts in /usr/share/fonts and fontconfig does not list that
+# folder, so without this the close box shows the letter "r". Only Marlett is
+# added: Wine's Tahoma would replace the fallback that the caption's Chinese
+# text relies on under a Western code page.
+wine_prefix_add_fonts() {
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts
+  mkdir -p "$fonts"
+  [[ -e $fonts/marlett.ttf ]] || ln -s /usr/share/wine/fonts/marlett.ttf "$fonts/marlett.ttf"
 }
 
 wine_session_stop() {

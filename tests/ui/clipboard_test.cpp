@@ -248,7 +248,7 @@ TEST_F(ClipboardTest, ClipboardChangingDuringPasteAndCopy) {
     const wchar_t* amounts[] = {L"1,000\r\n", L"2.5", L"３"};
     for (int i = 0; !writer.stop; ++i) {
       clip::PutUnicode(amounts[i % 3]);
-      Sleep(1);
+      Sleep(1);  // the writer's pace, so the program's opens fall between writes too
     }
   });
   const std::map<std::wstring, std::wstring> expected = {

@@ -35,7 +35,8 @@ std::wstring WindowText(HWND window) {
 
 std::string Narrow(const std::wstring& text, UINT code_page) {
   const int length = static_cast<int>(text.size());
-  const int n = WideCharToMultiByte(code_page, 0, text.c_str(), length, nullptr, 0, nullptr, nullptr);
+  const int n =
+      WideCharToMultiByte(code_page, 0, text.c_str(), length, nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(n), '\0');
   WideCharToMultiByte(code_page, 0, text.c_str(), length, out.data(), n, nullptr, nullptr);
   return out;
@@ -74,13 +75,90 @@ std::vector<HWND> FindDialogs(DWORD pid, const wchar_t* caption, HWND except) {
   return search.found;
 }
 
-void SendKeyInput(WORD vk, bool up) {
+INPUT KeyInput(WORD vk, bool up) {
   INPUT input{};
   input.type = INPUT_KEYBOARD;
   input.ki.wVk = vk;
   input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
   input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &input, sizeof(input));
+  return input;
+}
+
+// A mouse event at `point`, in the absolute coordinates SendInput takes:
+// x = dx * width / 65536, rounded down, so dx is rounded up here.
+INPUT MouseInput(POINT point, DWORD flags) {
+  const LONG width = GetSystemMetrics(SM_CXSCREEN);
+  const LONG height = GetSystemMetrics(SM_CYSCREEN);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = static_cast<LONG>((point.x * 65536LL + width - 1) / width);
+  input.mi.dy = static_cast<LONG>((point.y * 65536LL + height - 1) / height);
+  input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  return input;
+}
+
+bool Send(std::vector<INPUT>& inputs) {
+  return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+}
+
+bool Held(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
+
+struct ProcessWindows {
+  DWORD pid;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectVisibleChild(HWND child, LPARAM param) {
+  if (IsWindowVisible(child)) reinterpret_cast<ProcessWindows*>(param)->found.push_back(child);
+  return TRUE;
+}
+
+BOOL CALLBACK CollectProcessWindow(HWND window, LPARAM param) {
+  auto* windows = reinterpret_cast<ProcessWindows*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != windows->pid || !IsWindowVisible(window)) return TRUE;
+  windows->found.push_back(window);
+  EnumChildWindows(window, &CollectVisibleChild, param);
+  return TRUE;
+}
+
+// Every visible window of a process, top-level windows and their children.
+std::vector<HWND> WindowsOf(DWORD pid) {
+  ProcessWindows windows{pid, {}};
+  EnumWindows(&CollectProcessWindow, reinterpret_cast<LPARAM>(&windows));
+  return windows.found;
+}
+
+// The pixels of a screen rectangle, as 32-bit values.
+std::vector<DWORD> ScreenPixels(const RECT& rect) {
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  std::vector<DWORD> pixels;
+  if (width <= 0 || height <= 0) return pixels;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    GdiFlush();
+    const auto* first = static_cast<const DWORD*>(bits);
+    pixels.assign(first, first + static_cast<std::size_t>(width) * height);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
 }
 
 DWORD WINAPI PressButton(void* button) {
@@ -101,6 +179,7 @@ Talvok::Talvok(const std::wstring& path) {
     ADD_FAILURE() << "Talvok.exe did not start, error " << GetLastError();
     return;
   }
+  // A cold start on a loaded machine can take a while: twice the patience.
   const bool shown = WaitFor(
       [this] {
         const auto found = FindDialogs(process_.dwProcessId, kCaption, nullptr);
@@ -108,10 +187,14 @@ Talvok::Talvok(const std::wstring& path) {
         dialog_ = found.front();
         return GetDlgItem(dialog_, kLower) && GetDlgItem(dialog_, kPasteCopy) != nullptr;
       },
-      15s);
-  if (!shown) ADD_FAILURE() << "the converter dialog did not show";
-  SetForegroundWindow(dialog_);
-  WaitFor([this] { return GetForegroundWindow() == dialog_; }, 2s);
+      2 * kPatience);
+  if (!shown) {
+    ADD_FAILURE() << "the converter dialog did not show";
+    return;
+  }
+  if (WaitReadyForInput() && !WaitConsumed()) {
+    ADD_FAILURE() << "the converter dialog did not reach its message loop";
+  }
 }
 
 Talvok::~Talvok() {
@@ -119,14 +202,14 @@ Talvok::~Talvok() {
     // Close any box left open, then the dialog; kill only as a last resort.
     for (HWND box : OtherDialogs()) PostMessageW(box, WM_CLOSE, 0, 0);
     if (dialog_) PostMessageW(dialog_, WM_COMMAND, IDCANCEL, 0);
-    if (!WaitExit(3s)) TerminateProcess(process_.hProcess, 1);
+    if (!WaitExit()) TerminateProcess(process_.hProcess, 1);
   }
   if (press_) {
-    WaitForSingleObject(press_, 3000);
+    WaitForSingleObject(press_, static_cast<DWORD>(kPatience.count()));
     CloseHandle(press_);
   }
   if (process_.hProcess) {
-    WaitForSingleObject(process_.hProcess, 3000);
+    WaitForSingleObject(process_.hProcess, static_cast<DWORD>(kPatience.count()));
     CloseHandle(process_.hProcess);
     CloseHandle(process_.hThread);
   }
@@ -140,7 +223,7 @@ HWND Talvok::Focus() const {
 }
 
 void Talvok::Press(int id) {
-  WaitHandled();
+  if (!WaitHandled()) ADD_FAILURE() << "the previous button press is still being handled";
   if (press_) CloseHandle(press_);
   press_ = CreateThread(nullptr, 0, &PressButton, Item(id), 0, nullptr);
 }
@@ -150,30 +233,123 @@ bool Talvok::WaitHandled(std::chrono::milliseconds timeout) {
   return WaitForSingleObject(press_, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
 }
 
-void Talvok::BringToFront() const {
-  // Only when another program is in front: taking the foreground from one
-  // of the program's own windows (a menu, the About dialog, a message box)
-  // would close or bypass it.
-  DWORD pid = 0;
-  GetWindowThreadProcessId(GetForegroundWindow(), &pid);
-  if (pid == process_.dwProcessId) return;
-  SetForegroundWindow(dialog_);
-  WaitFor([this] { return GetForegroundWindow() == dialog_; }, 2s);
+// Input goes to the thread of the window in front, to its focused window:
+// the program must have that window activated, with the focus placed, before
+// anything is sent. A key or button still held (a chord's modifier, say)
+// would change what the next input means, so none may be.
+bool Talvok::WaitReadyForInput() {
+  if (!Running()) {
+    ADD_FAILURE() << "the program has ended: no window to send input to";
+    return false;
+  }
+  auto ours = [this](HWND window) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    return window && pid == process_.dwProcessId;
+  };
+  if (!ours(GetForegroundWindow())) {
+    // Another program, or nothing, in front: bring ours, choosing its window
+    // that takes input (an open message box rather than the dialog it
+    // disables). Taking the foreground from one of the program's own windows
+    // would close or bypass it, so this happens only here.
+    HWND target = dialog_;
+    for (HWND window : OtherDialogs()) {
+      if (IsWindowEnabled(window)) target = window;
+    }
+    SetForegroundWindow(target);
+  }
+  const bool ready = WaitFor([&] {
+    HWND front = GetForegroundWindow();
+    if (!ours(front) || !IsWindowEnabled(front)) return false;
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetGUIThreadInfo(process_.dwThreadId, &info)) return false;
+    if (info.hwndActive != front || !info.hwndFocus) return false;
+    for (int vk :
+         {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LWIN, VK_RWIN, VK_LBUTTON, VK_RBUTTON, VK_MBUTTON}) {
+      if (Held(vk)) return false;
+    }
+    return true;
+  });
+  if (!ready) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    GetGUIThreadInfo(process_.dwThreadId, &info);
+    ADD_FAILURE() << "the program did not get ready for input: front window "
+                  << Narrow(WindowText(GetForegroundWindow()), CP_UTF8) << ", active "
+                  << info.hwndActive << ", focus " << info.hwndFocus;
+  }
+  return ready;
 }
 
-// One burst, so that a chord's releases are queued before whatever the
-// chord opens starts reading keys (a menu would take a late Alt release as a
-// press of its own and close).
+// A thread takes WM_PAINT from its queue only when no sent, posted or input
+// message is left for it. So once a spot invalidated after the input has
+// been painted again, the program has taken every input queued before.
+bool Talvok::WaitConsumed(std::chrono::milliseconds timeout) const {
+  if (!Running() || !IsWindow(dialog_)) return true;
+  // The spot is the dialog's top left client pixel, which no control covers.
+  RECT spot{0, 0, 1, 1};
+  InvalidateRect(dialog_, &spot, FALSE);
+  return WaitFor(
+      [this] {
+        return !Running() || !IsWindow(dialog_) || !GetUpdateRect(dialog_, nullptr, FALSE);
+      },
+      timeout);
+}
+
+bool Talvok::WaitPainted(std::chrono::milliseconds timeout) const {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  auto left = [&end] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(end -
+                                                                 std::chrono::steady_clock::now());
+  };
+  auto painted = [this] {
+    for (HWND window : WindowsOf(process_.dwProcessId)) {
+      if (GetUpdateRect(window, nullptr, FALSE)) return false;
+    }
+    return true;
+  };
+  if (!WaitFor(painted, left())) return false;
+  // The program draws into memory and hands the picture to the display when
+  // its thread goes idle: the area of its windows must read the same before
+  // and after two trips through its message loop.
+  auto area = [this] {
+    RECT all{};
+    for (HWND window : FindDialogs(process_.dwProcessId, nullptr, nullptr)) {
+      RECT rect;
+      GetWindowRect(window, &rect);
+      UnionRect(&all, &all, &rect);
+    }
+    return all;
+  };
+  return WaitFor(
+      [&] {
+        const RECT rect = area();
+        const auto first = ScreenPixels(rect);
+        if (!WaitConsumed(left())) return false;
+        const auto second = ScreenPixels(rect);
+        if (!WaitConsumed(left())) return false;
+        return first == second && second == ScreenPixels(rect) && painted();
+      },
+      left());
+}
+
+// The chord in one piece, so that its releases are queued before whatever
+// the chord opens starts reading keys (a menu would take a late Alt release
+// as a press of its own and close).
 void Talvok::Key(WORD vk, bool shift, bool ctrl, bool alt) {
-  BringToFront();
-  if (shift) SendKeyInput(VK_SHIFT, false);
-  if (ctrl) SendKeyInput(VK_CONTROL, false);
-  if (alt) SendKeyInput(VK_MENU, false);
-  SendKeyInput(vk, false);
-  SendKeyInput(vk, true);
-  if (alt) SendKeyInput(VK_MENU, true);
-  if (ctrl) SendKeyInput(VK_CONTROL, true);
-  if (shift) SendKeyInput(VK_SHIFT, true);
+  if (!WaitReadyForInput()) return;
+  std::vector<INPUT> chord;
+  if (shift) chord.push_back(KeyInput(VK_SHIFT, false));
+  if (ctrl) chord.push_back(KeyInput(VK_CONTROL, false));
+  if (alt) chord.push_back(KeyInput(VK_MENU, false));
+  chord.push_back(KeyInput(vk, false));
+  chord.push_back(KeyInput(vk, true));
+  if (alt) chord.push_back(KeyInput(VK_MENU, true));
+  if (ctrl) chord.push_back(KeyInput(VK_CONTROL, true));
+  if (shift) chord.push_back(KeyInput(VK_SHIFT, true));
+  if (!Send(chord)) ADD_FAILURE() << "SendInput refused the keys, error " << GetLastError();
+  if (!WaitConsumed()) ADD_FAILURE() << "the program did not take key " << vk;
 }
 
 void Talvok::ClickAt(HWND window) {
@@ -182,23 +358,25 @@ void Talvok::ClickAt(HWND window) {
   ClickAtPoint({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
 }
 
+// Under Wine the display reports pointer motion to each program on its own
+// time: a program that reads it late moves the pointer back to where it was
+// (e.g. where it was when the window appeared). A motion taken between the
+// press and the release makes a caption button or a push button forget the
+// press, so the release carries the point again; anything reported later
+// queues behind the release and cannot change the click.
 void Talvok::ClickAtPoint(POINT point) {
-  BringToFront();
-  const int width = GetSystemMetrics(SM_CXSCREEN);
-  const int height = GetSystemMetrics(SM_CYSCREEN);
-  INPUT input[3]{};
-  for (INPUT& i : input) i.type = INPUT_MOUSE;
-  input[0].mi.dx = (point.x * 65535) / (width - 1);
-  input[0].mi.dy = (point.y * 65535) / (height - 1);
-  input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  input[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  input[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  // At a person's pace: a button pressed and released in the same instant
-  // can be released before the caption button starts tracking the press.
-  for (INPUT& i : input) {
-    SendInput(1, &i, sizeof(INPUT));
-    std::this_thread::sleep_for(80ms);
+  if (!WaitReadyForInput()) return;
+  HWND target = GetAncestor(WindowFromPoint(point), GA_ROOT);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(target, &pid);
+  if (pid != process_.dwProcessId || !IsWindowEnabled(target)) {
+    ADD_FAILURE() << "no enabled window of the program at " << point.x << "," << point.y;
+    return;
   }
+  std::vector<INPUT> click = {MouseInput(point, 0), MouseInput(point, MOUSEEVENTF_LEFTDOWN),
+                              MouseInput(point, MOUSEEVENTF_LEFTUP)};
+  if (!Send(click)) ADD_FAILURE() << "SendInput refused the click, error " << GetLastError();
+  if (!WaitConsumed()) ADD_FAILURE() << "the program did not take the click";
 }
 
 void Talvok::Type(int id, const std::wstring& text) {
@@ -254,7 +432,9 @@ MessageBoxSeen Talvok::WaitMessageBox(std::chrono::milliseconds timeout) const {
 void Talvok::Dismiss(const MessageBoxSeen& box) const {
   if (!box.window) return;
   PostMessageW(box.window, WM_COMMAND, IDOK, 0);
-  WaitFor([&] { return !IsWindow(box.window); });
+  if (!WaitFor([&] { return !IsWindow(box.window); })) {
+    ADD_FAILURE() << "the message box did not close";
+  }
 }
 
 bool Talvok::Running() const {
@@ -312,9 +492,9 @@ namespace clip {
 
 namespace {
 
-// Another program may hold the clipboard for a moment: retry briefly.
+// Another program may hold the clipboard for a while.
 bool Open() {
-  return WaitFor([] { return OpenClipboard(nullptr) != FALSE; }, 2s);
+  return WaitFor([] { return OpenClipboard(nullptr) != FALSE; });
 }
 
 bool Put(UINT format, const void* data, SIZE_T size) {
@@ -385,7 +565,9 @@ SIZE_T AnsiBlockSize() {
 
 }  // namespace clip
 
-ClipboardHolder::ClipboardHolder() { held_ = WaitFor([] { return OpenClipboard(nullptr) != FALSE; }, 2s); }
+ClipboardHolder::ClipboardHolder() {
+  held_ = WaitFor([] { return OpenClipboard(nullptr) != FALSE; });
+}
 
 ClipboardHolder::~ClipboardHolder() {
   if (held_) CloseClipboard();

@@ -1,6 +1,13 @@
 // Drives the real Talvok.exe as a person would: starts it, clicks and types
 // through the system's input queue, reads its fields, answers its message
 // boxes. Everything here works across processes.
+//
+// Nothing here waits for a fixed time. Input is sent only once the program
+// is ready for it (its window in front and enabled, with the keyboard focus,
+// no key or mouse button held), and every wait is for a state, with a
+// deadline that is generous for a busy machine and ends as soon as the state
+// holds. A wait that runs out reports a test failure where the driver cannot
+// go on sensibly; otherwise it returns false for the test to check.
 #pragma once
 
 #include <windows.h>
@@ -16,6 +23,9 @@ namespace talvok::uitest {
 
 using namespace std::chrono_literals;
 
+// How long any state may take to arrive on a loaded machine.
+inline constexpr std::chrono::milliseconds kPatience = 30s;
+
 // The program's controls, by the identifiers its resources give them.
 inline constexpr int kLower = IDC_LOWER_EDIT;
 inline constexpr int kUpper = IDC_UPPER_EDIT;
@@ -24,8 +34,7 @@ inline constexpr int kPasteCopy = IDC_PASTE_COPY_BUTTON;
 inline constexpr int kAbout = IDC_ABOUT_BUTTON;
 
 // Polls `done` until it holds or `timeout` passes; true when it held.
-bool WaitFor(const std::function<bool()>& done,
-             std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = kPatience);
 
 // The folder of the running test program; the programs under test sit there.
 std::wstring ProgramFolder();
@@ -50,7 +59,10 @@ class Talvok {
  public:
   static constexpr const wchar_t* kCaption = L"岚溪塔沃克 (v1.1.2)";
 
-  Talvok();   // starts the program and waits for its dialog (fails the test if it does not show)
+  // Starts the program and waits until its dialog is shown, in front, with
+  // the keyboard focus placed and its first painting done (fails the test
+  // if it does not get there).
+  Talvok();
   // The same for the program at `path`: another build of it, or a copy of it
   // in another folder.
   explicit Talvok(const std::wstring& path);
@@ -69,15 +81,30 @@ class Talvok {
   // WaitHandled() tells when the handler has finished. A handler that opens
   // a message box finishes only when the box is closed.
   void Press(int id);
-  bool WaitHandled(std::chrono::milliseconds timeout = 5000ms);
+  bool WaitHandled(std::chrono::milliseconds timeout = kPatience);
 
-  // Key presses through the system's input queue, to the focused window, as
-  // from the keyboard (brings the dialog to the front first).
+  // Key presses through the system's input queue, as from the keyboard, to
+  // the window of the program that is in front (a message box, the About
+  // dialog or the system menu when one is open). Waits until the program
+  // is ready for input (brings the dialog to the front if another program
+  // is there), sends the chord in one piece, and returns once the program
+  // has taken it from its queue (WaitConsumed): what the key does next,
+  // such as a message box appearing, is still for the test to wait for.
   void Key(WORD vk, bool shift = false, bool ctrl = false, bool alt = false);
   // A mouse click in the middle of `window`, or at a screen point, through
-  // the input queue.
+  // the input queue: the pointer moves there, then the button goes down and
+  // up in one piece, each carrying the point, so that no pointer motion
+  // reported late by the display can move the press or the release away
+  // from it. Waits for readiness before and for WaitConsumed after, as Key.
   void ClickAt(HWND window);
   void ClickAtPoint(POINT point);
+
+  // True once the program has taken from its queue every input sent so far
+  // (or has ended). Its thread is then back in a message loop.
+  bool WaitConsumed(std::chrono::milliseconds timeout = kPatience) const;
+  // True once every window of the program has painted what it shows and
+  // the screen holds still, e.g. before SaveScreenshot.
+  bool WaitPainted(std::chrono::milliseconds timeout = kPatience) const;
 
   // Characters typed into a field, one WM_CHAR each as the keyboard driver
   // delivers them; each returns after the field and the dialog handled it.
@@ -89,15 +116,16 @@ class Talvok {
   // Top-level dialogs of the process other than the converter dialog.
   std::vector<HWND> OtherDialogs() const;
   // Waits for a message box of the program; empty window on timeout.
-  MessageBoxSeen WaitMessageBox(std::chrono::milliseconds timeout = 5000ms) const;
-  // Presses the box's OK button and waits for it to go.
+  MessageBoxSeen WaitMessageBox(std::chrono::milliseconds timeout = kPatience) const;
+  // Presses the box's OK button and waits for it to go (fails the test if
+  // it stays).
   void Dismiss(const MessageBoxSeen& box) const;
 
-  bool WaitExit(std::chrono::milliseconds timeout = 5000ms) const;
+  bool WaitExit(std::chrono::milliseconds timeout = kPatience) const;
   bool Running() const;
 
  private:
-  void BringToFront() const;
+  bool WaitReadyForInput();
 
   PROCESS_INFORMATION process_{};
   HWND dialog_ = nullptr;
@@ -108,11 +136,12 @@ class Talvok {
 // look at after the run (outside the program folder, which must stay as it is).
 void SaveScreenshot(const std::wstring& name);
 
-// The test program's own clipboard access, as another application's.
+// The test program's own clipboard access, as another application's. Each
+// waits (kPatience) while another program holds the clipboard open.
 namespace clip {
 bool PutUnicode(const std::wstring& text);
 bool PutAnsiBytes(const std::string& bytes);  // CF_TEXT only, bytes as given (zero added)
-bool PutBitmap();                              // a small picture and nothing else
+bool PutBitmap();                             // a small picture and nothing else
 bool HasFormat(UINT format);
 std::wstring GetUnicode();
 std::string GetAnsiBytes();  // up to the first zero

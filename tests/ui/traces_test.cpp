@@ -96,26 +96,33 @@ std::string Difference(const std::set<std::wstring>& before, const std::set<std:
   return out;
 }
 
+// Closes the message box that the last action opened; fails if none does.
+void ExpectBoxAndDismiss(Talvok& app, const char* after) {
+  const MessageBoxSeen box = app.WaitMessageBox();
+  EXPECT_TRUE(box.window) << "no message box after " << after;
+  app.Dismiss(box);
+  EXPECT_TRUE(app.WaitHandled()) << after;
+}
+
 void UseEverything(Talvok& app) {
   app.Type(kLower, L"1234.5");
   app.Type(kLower, L"x");
   app.Press(kCopy);
-  app.Dismiss(app.WaitMessageBox());
-  clip::PutUnicode(L"9,876.54\r\n");
+  ExpectBoxAndDismiss(app, "Copy");
+  ASSERT_TRUE(clip::PutUnicode(L"9,876.54\r\n"));
   app.Press(kPasteCopy);
-  app.Dismiss(app.WaitMessageBox());
-  clip::PutUnicode(L"abc");
+  ExpectBoxAndDismiss(app, "Paste-and-copy of an amount");
+  ASSERT_TRUE(clip::PutUnicode(L"abc"));
   app.Press(kPasteCopy);
-  app.Dismiss(app.WaitMessageBox());
+  ExpectBoxAndDismiss(app, "Paste-and-copy of text");
   app.Press(kAbout);
-  app.Dismiss(app.WaitMessageBox());
+  ExpectBoxAndDismiss(app, "About");
   app.Key(VK_F1);
-  app.Dismiss(app.WaitMessageBox());
+  ExpectBoxAndDismiss(app, "F1");
   PostMessageW(app.dialog(), WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
-  WaitFor([&] { return !app.OtherDialogs().empty(); });
+  EXPECT_TRUE(WaitFor([&] { return !app.OtherDialogs().empty(); })) << "no About dialog";
   app.Key(VK_ESCAPE);
-  WaitFor([&] { return app.OtherDialogs().empty(); });
-  app.WaitHandled();
+  EXPECT_TRUE(WaitFor([&] { return app.OtherDialogs().empty(); })) << "the About dialog stayed";
 }
 
 TEST(Traces, AFullRunWritesNothing) {
@@ -141,13 +148,14 @@ TEST(Traces, AFullRunWritesNothing) {
 TEST(Screenshots, BothDialogs) {
   Talvok app;
   app.Type(kLower, L"1234.56");
-  Sleep(500);  // let it paint
+  ASSERT_TRUE(app.WaitPainted());
   SaveScreenshot(L"converter-dialog");
   PostMessageW(app.dialog(), WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
   ASSERT_TRUE(WaitFor([&] { return !app.OtherDialogs().empty(); }));
-  Sleep(300);  // let it paint
+  ASSERT_TRUE(app.WaitPainted());
   SaveScreenshot(L"about-dialog");
   app.Key(VK_ESCAPE);
+  EXPECT_TRUE(WaitFor([&] { return app.OtherDialogs().empty(); }));
 }
 
 }  // namespace

@@ -77,17 +77,26 @@ TEST(WindowChrome, EnterInAFieldPressesCopy) {
   EXPECT_EQ(clip::GetUnicode(), L"叁元整");
 }
 
+// The system menu as Alt+Space opens it. The chord itself races with the
+// menu's start under Wine (a late Alt release closes the menu again), so the
+// command the chord produces is posted instead. True once the menu is shown
+// and the program's thread runs the menu's loop, which takes the keys.
+bool OpenSystemMenu(const Talvok& app) {
+  PostMessageW(app.dialog(), WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE);
+  const DWORD thread = GetWindowThreadProcessId(app.dialog(), nullptr);
+  return WaitFor([&] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    return GetGUIThreadInfo(thread, &info) && info.hwndMenuOwner == app.dialog() && menu &&
+           IsWindowVisible(menu);
+  });
+}
+
 TEST(WindowChrome, SystemMenuAboutOpensTheAboutDialogCentredAndModal) {
   Talvok app;
-  // The system menu as Alt+Space opens it (the chord itself races with the
-  // menu's start under Wine: a late Alt release closes the menu again). Up
-  // from its first entry reaches the last one, which must be ours.
-  PostMessageW(app.dialog(), WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE);
-  ASSERT_TRUE(WaitFor([] {
-    HWND menu = FindWindowW(L"#32768", nullptr);
-    return menu && IsWindowVisible(menu);
-  })) << "the system menu did not open";
-  Sleep(200);  // the menu takes keys once its tracking loop runs
+  ASSERT_TRUE(OpenSystemMenu(app)) << "the system menu did not open";
+  // Up from the first entry reaches the last one, which must be ours.
   app.Key(VK_UP);
   app.Key(VK_RETURN);
   HWND about = WaitAboutDialog(app);
@@ -160,24 +169,47 @@ bool CloseBoxPoint(HWND window, POINT& point) {
   return true;
 }
 
+// What the system makes of a click on the close box, as messages: the press
+// (WM_NCLBUTTONDOWN on HTCLOSE) starts the default handling's tracking of the
+// box, the release (WM_LBUTTONUP, taken by the tracking before any input,
+// since posted messages come first) ends it inside the box, and the tracking
+// then sends SC_CLOSE. Nothing here depends on when the display reports
+// pointer motion.
+void PressAndReleaseTheCloseBox(Talvok& app) {
+  POINT point;
+  ASSERT_TRUE(CloseBoxPoint(app.dialog(), point)) << "no close box found";
+  POINT client = point;
+  ScreenToClient(app.dialog(), &client);
+  PostMessageW(app.dialog(), WM_NCLBUTTONDOWN, HTCLOSE, MAKELPARAM(point.x, point.y));
+  PostMessageW(app.dialog(), WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
+}
+
+// Each way once with the messages the system produces for it, and, where
+// Wine and Xvfb deliver it reliably, once as real input.
 TEST(WindowChrome, EveryWayOfClosingEndsTheProgram) {
   const struct {
     const char* how;
     void (*close)(Talvok& app);
   } ways[] = {
-      {"Exit button", [](Talvok& app) { app.Press(IDCANCEL); }},
+      {"Exit button, its own click (BM_CLICK)", [](Talvok& app) { app.Press(IDCANCEL); }},
+      {"Exit button, clicked with the mouse", [](Talvok& app) { app.ClickAt(app.Item(IDCANCEL)); }},
       {"Esc", [](Talvok& app) { app.Key(VK_ESCAPE); }},
-      {"close box",
+      {"close box, the system's messages for a click", &PressAndReleaseTheCloseBox},
+      {"close box, clicked with the mouse",
        [](Talvok& app) {
          POINT point;
          ASSERT_TRUE(CloseBoxPoint(app.dialog(), point)) << "no close box found";
          app.ClickAtPoint(point);
        }},
       {"Alt+F4", [](Talvok& app) { app.Key(VK_F4, false, false, true); }},
-      {"system menu Close",
+      {"system menu Close, the command it sends",
        [](Talvok& app) { PostMessageW(app.dialog(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+      {"system menu Close, chosen with its key",
+       [](Talvok& app) {
+         ASSERT_TRUE(OpenSystemMenu(app)) << "the system menu did not open";
+         app.Key('C');
+       }},
   };
-  // Alt+F4 comes late: its key releases may reach the next program started.
   for (const auto& way : ways) {
     Talvok app;
     app.Type(kLower, L"1");
