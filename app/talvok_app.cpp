@@ -1,7 +1,10 @@
 #include "app/talvok_app.h"
 
+// commctrl.h builds on windows.h, so they stay in this order.
+// clang-format off
 #include <windows.h>
 #include <commctrl.h>
+// clang-format on
 
 #include "res/resource.h"
 #include "ui/converter_dialog.h"

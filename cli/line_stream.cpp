@@ -15,7 +15,8 @@ void OutputBuffer::AppendInBlocks(std::string_view text) {
 
 bool OutputBuffer::Flush() {
   if (first_ != nullptr) first_->Flush();
-  if (next_ != begin_ && !failed_) failed_ = !sink_.Write(begin_, static_cast<std::size_t>(next_ - begin_));
+  if (next_ != begin_ && !failed_)
+    failed_ = !sink_.Write(begin_, static_cast<std::size_t>(next_ - begin_));
   next_ = begin_;
   return !failed_;
 }

@@ -45,7 +45,11 @@ class OutputBuffer {
   // `first`, if given, is flushed before this one every time: messages go
   // out before the answers that follow them.
   OutputBuffer(ByteSink& sink, char* storage, std::size_t size, OutputBuffer* first = nullptr)
-      : sink_(sink), first_(first), begin_(storage), end_(storage + size - kSlack), next_(storage) {}
+      : sink_(sink),
+        first_(first),
+        begin_(storage),
+        end_(storage + size - kSlack),
+        next_(storage) {}
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
@@ -179,8 +183,8 @@ ReadEnd ReadLines(ByteSource& source, char* buffer, std::size_t size, Handler& h
   const std::size_t capacity = size - kLinePadding;
   const std::size_t hold = capacity / 2 < kMaxHeldLine ? capacity / 2 : kMaxHeldLine;
   std::memset(buffer, 0, kLinePadding);
-  std::size_t start = 0;  // the first byte not handed on yet
-  std::size_t end = 0;    // the end of the data
+  std::size_t start = 0;   // the first byte not handed on yet
+  std::size_t end = 0;     // the end of the data
   bool in_pieces = false;  // the line in progress is being handed on in pieces
   bool at_input_start = true;
   bool last_read_full = true;  // nothing is gathered before the first read

@@ -129,8 +129,8 @@ void PairLines::Compare(const ParsedAmount& written, const UpperReading& reading
 }
 
 // "invalid: [SIDE[, UNIT N[ of the cleaned text]]: ]WHAT"
-void PairLines::Invalid(const char* side, const char* unit, std::uint64_t offset,
-                        const char* what, bool tidied) {
+void PairLines::Invalid(const char* side, const char* unit, std::uint64_t offset, const char* what,
+                        bool tidied) {
   any_refused_ = true;
   Message line(out_, "invalid: ");
   if (side != nullptr) {

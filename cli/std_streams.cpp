@@ -24,9 +24,10 @@ class ErrorText {
                                    nullptr, GetLastError(), 0, wide, 200, nullptr);
     // The system's text ends in CR LF; the message adds its own line end.
     DWORD end = n;
-    while (end > 0 && (wide[end - 1] == L'\r' || wide[end - 1] == L'\n' || wide[end - 1] == L' ')) --end;
-    const int bytes =
-        WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(end), text_, sizeof text_ - 1, nullptr, nullptr);
+    while (end > 0 && (wide[end - 1] == L'\r' || wide[end - 1] == L'\n' || wide[end - 1] == L' '))
+      --end;
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(end), text_,
+                                          sizeof text_ - 1, nullptr, nullptr);
     text_[bytes > 0 ? bytes : 0] = '\0';
     if (bytes <= 0) std::strcpy(text_, "unknown error");
   }
@@ -146,7 +147,8 @@ class HandleSink : public ByteSink {
     while (size > 0) {
       // Whole characters only: never cut before a continuation byte.
       std::size_t take = size < 4096 ? size : 4096;
-      while (take < size && take > 0 && (static_cast<unsigned char>(data[take]) & 0xC0) == 0x80) --take;
+      while (take < size && take > 0 && (static_cast<unsigned char>(data[take]) & 0xC0) == 0x80)
+        --take;
       const int n = MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(take), wide, 4096);
       DWORD written = 0;
       // The conversion reports a failure with 0, not with a negative count;

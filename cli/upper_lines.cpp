@@ -48,8 +48,8 @@ bool DecodeCommonUtf8(const char* bytes, std::size_t size, char16_t* units, std:
       if ((four & 0xC0C0F0) != 0x8080E0 || lead_bits == 0 || lead_bits == 0xD || end - p < 3) {
         return false;
       }
-      units[count++] = static_cast<char16_t>((lead_bits << 12) | ((four >> 2) & 0x0FC0) |
-                                             ((four >> 16) & 0x3F));
+      units[count++] =
+          static_cast<char16_t>((lead_bits << 12) | ((four >> 2) & 0x0FC0) | ((four >> 16) & 0x3F));
       p += 3;
       std::memcpy(&four, p, sizeof four);
     } while (p < end && (four & 0x80) != 0);

@@ -1,6 +1,5 @@
 #include "cli/utf8.h"
 
-
 namespace talvok::cli {
 
 bool DecodeUtf8(std::string_view utf8, std::u16string& out, std::size_t* bad_offset) {

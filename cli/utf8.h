@@ -50,8 +50,8 @@ class Utf8Decoder {
   std::size_t offset_ = 0;  // bytes fed so far
   std::size_t start_ = 0;   // offset of the sequence being decoded
   std::size_t bad_ = kNone;
-  char32_t code_ = 0;       // bits gathered so far
-  unsigned need_ = 0;       // continuation bytes still to come
+  char32_t code_ = 0;                       // bits gathered so far
+  unsigned need_ = 0;                       // continuation bytes still to come
   unsigned char low_ = 0x80, high_ = 0xBF;  // range of the next continuation byte
 };
 

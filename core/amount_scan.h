@@ -45,9 +45,9 @@ struct ParsedAmount {
   // so on; the groups of four before 亿, before 万 and the last are pairs 0-1,
   // 2-3 and 4-5. Wider than a pair needs, as the arithmetic leaves them.
   std::uint16_t pair[6] = {};
-  std::uint8_t integer_digits = 0;   // how many there are, leading zeros included
-  bool point = false;                // the text has a full stop
-  std::uint8_t fraction_digits = 0;  // digits after it
+  std::uint8_t integer_digits = 0;                 // how many there are, leading zeros included
+  bool point = false;                              // the text has a full stop
+  std::uint8_t fraction_digits = 0;                // digits after it
   std::uint8_t fraction[kMaxFractionDigits] = {};  // 角 then 分; 0 where not written
 
   constexpr std::uint64_t integer() const {
@@ -119,7 +119,8 @@ constexpr AmountFault ReadAmountWith(const Runs& runs, std::size_t size, ParsedA
     return kind;
   };
   const std::size_t integer = runs.Integer(kMaxIntegerDigits + 1, amount.pair);
-  if (integer > kMaxIntegerDigits) return fault(AmountFault::kTooManyIntegerDigits, kMaxIntegerDigits);
+  if (integer > kMaxIntegerDigits)
+    return fault(AmountFault::kTooManyIntegerDigits, kMaxIntegerDigits);
   amount.integer_digits = static_cast<std::uint8_t>(integer);
   if (integer == size) return AmountFault::kNone;
   if (!runs.IsPoint(integer)) return fault(AmountFault::kBadCharacter, integer);
@@ -261,7 +262,8 @@ inline AmountScan ScanAmountUnits(const char16_t* text, std::size_t size) noexce
     narrow4(0);
     narrow4(n - 4);
   } else {
-    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(text[i] < 0x100 ? text[i] : 0xFF);
+    for (std::size_t i = 0; i < n; ++i)
+      bytes[i] = static_cast<char>(text[i] < 0x100 ? text[i] : 0xFF);
   }
   return detail::ScanPaddedAmount(bytes, n);
 #else

@@ -222,8 +222,8 @@ struct UpperTables {
   // 拾 and the units, and what ends a group that said something, by its
   // section (nothing, 万, 亿); a group of zeros takes section 0.
   Piece<Unit> low[3][kStateCount * 100];
-  Piece<Unit> zero;                    // 零, for an integer part that said nothing
-  Piece<Unit> close[100];              // 元 and the decimal places, by 角 * 10 + 分
+  Piece<Unit> zero;        // 零, for an integer part that said nothing
+  Piece<Unit> close[100];  // 元 and the decimal places, by 角 * 10 + 分
 };
 
 struct StateTables {
@@ -340,10 +340,8 @@ class UpperWriter {
 };
 
 template <class Unit>
-std::size_t WriteUpper(const UpperTables<Unit>& tables, const ParsedAmount& amount,
-                       Unit* out) {
+std::size_t WriteUpper(const UpperTables<Unit>& tables, const ParsedAmount& amount, Unit* out) {
   return static_cast<std::size_t>(UpperWriter<Unit>(tables, out).Write(amount) - out);
 }
-
 
 }  // namespace talvok::upper

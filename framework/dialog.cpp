@@ -56,8 +56,7 @@ CModalDialog* CModalDialog::FromHandle(HWND window) {
   return reinterpret_cast<CModalDialog*>(GetWindowLongPtrW(root, DWLP_USER));
 }
 
-INT_PTR CALLBACK CModalDialog::DialogProc(HWND window, UINT message, WPARAM wparam,
-                                          LPARAM lparam) {
+INT_PTR CALLBACK CModalDialog::DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* self = reinterpret_cast<CModalDialog*>(GetWindowLongPtrW(window, DWLP_USER));
   if (message == WM_INITDIALOG) {
     self = reinterpret_cast<CModalDialog*>(lparam);
@@ -86,8 +85,7 @@ const MessageEntry* CModalDialog::FindEntry(UINT message, WPARAM wparam, LPARAM)
 }
 
 INT_PTR CModalDialog::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
-  if (m_exchanging > 0 &&
-      ((message == WM_COMMAND && lparam != 0) || message == WM_NOTIFY)) {
+  if (m_exchanging > 0 && ((message == WM_COMMAND && lparam != 0) || message == WM_NOTIFY)) {
     return TRUE;  // a control's notification raised by the exchange itself
   }
   if (message == WM_INITDIALOG) {

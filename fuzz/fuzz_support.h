@@ -34,8 +34,7 @@ inline std::string HexUnits(std::u16string_view text) {
 
 // libFuzzer treats abort() as a finding and keeps the input that caused it.
 [[noreturn]] inline void Fail(const char* what, std::u16string_view text) {
-  std::fprintf(stderr, "property failed: %s\n  input units: %s\n", what,
-               HexUnits(text).c_str());
+  std::fprintf(stderr, "property failed: %s\n  input units: %s\n", what, HexUnits(text).c_str());
   std::abort();
 }
 

@@ -22,19 +22,21 @@ namespace {
 
 using talvok::cli::AmountLines;
 using talvok::cli::AmountOptions;
+using talvok::cli::ByteSink;
+using talvok::cli::ByteSource;
+using talvok::cli::OutputBuffer;
 using talvok::cli::PairLines;
 using talvok::cli::PairOptions;
 using talvok::cli::UpperLines;
 using talvok::cli::UpperOptions;
-using talvok::cli::ByteSink;
-using talvok::cli::ByteSource;
-using talvok::cli::OutputBuffer;
 
 class PieceSource : public ByteSource {
  public:
   PieceSource(std::string_view data, std::string_view sizes) : data_(data), sizes_(sizes) {}
   std::ptrdiff_t Read(char* buffer, std::size_t size) override {
-    std::size_t n = sizes_.empty() ? data_.size() : 1 + static_cast<unsigned char>(sizes_[next_++ % sizes_.size()]) % 64;
+    std::size_t n = sizes_.empty()
+                        ? data_.size()
+                        : 1 + static_cast<unsigned char>(sizes_[next_++ % sizes_.size()]) % 64;
     n = std::min({n, size, data_.size()});
     std::copy_n(data_.data(), n, buffer);
     data_.remove_prefix(n);
@@ -133,7 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Answers quick = Run(input, {}, 1 << 16, {mode, clean, strict, true});
   const Answers general = Run(input, {}, 1 << 16, {mode, clean, strict, false});
-  if (!(quick == general)) Fail("quick and general paths answer differently", input, quick, general);
+  if (!(quick == general))
+    Fail("quick and general paths answer differently", input, quick, general);
   const Answers pieces = Run(input, input, block, {mode, clean, strict, true});
   if (!(pieces == quick)) Fail("reading in pieces answers differently", input, quick, pieces);
   return 0;

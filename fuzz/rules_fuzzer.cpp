@@ -19,6 +19,7 @@ namespace {
 using talvok::AmountFault;
 using talvok::fuzz::Fail;
 
+// clang-format off
 constexpr char16_t kAlphabet[] = {
     u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7', u'8', u'9',
     u'.', u'.', u'0', u'0',          // points and zeros a little more often
@@ -28,6 +29,7 @@ constexpr char16_t kAlphabet[] = {
     u'\uFF11', u'-', u'\u00A5',      // full-width 1, minus, yen sign
     u'\xD800', u'\0',
 };
+// clang-format on
 
 std::u16string AlphabetText(const std::uint8_t* data, std::size_t size) {
   std::u16string text;
@@ -74,7 +76,8 @@ void CheckReaders(const std::u16string& text) {
       ascii = ascii && text[i] < 0x80;
       bytes[i] = static_cast<char>(text[i]);
     }
-    if (ascii) same(talvok::detail::ScanPaddedAmount(bytes, text.size()), "the byte reader differs");
+    if (ascii)
+      same(talvok::detail::ScanPaddedAmount(bytes, text.size()), "the byte reader differs");
   }
 }
 
@@ -84,8 +87,7 @@ void CheckRules(const std::u16string& text) {
   const talvok::AmountCheck check = talvok::CheckAmountText(text);
   if (valid != (check.fault == AmountFault::kNone))
     Fail("IsValidAmountText and CheckAmountText disagree", text);
-  if (valid != AcceptableByCounting(text))
-    Fail("IsValidAmountText disagrees with counting", text);
+  if (valid != AcceptableByCounting(text)) Fail("IsValidAmountText disagrees with counting", text);
   if (!valid) {
     // The reported unit is the first offending one: the text before it
     // passes, and the same fault shows when the text stops right after it.

@@ -32,19 +32,20 @@ std::size_t FirstBadUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     std::size_t length;
     char32_t cp;
+    // clang-format off
     if (b[i] < 0x80) { ++i; continue; }
     if ((b[i] & 0xE0) == 0xC0) { length = 2; cp = b[i] & 0x1F; }
     else if ((b[i] & 0xF0) == 0xE0) { length = 3; cp = b[i] & 0x0F; }
     else if ((b[i] & 0xF8) == 0xF0) { length = 4; cp = b[i] & 0x07; }
     else return i;
+    // clang-format on
     if (i + length > text.size()) return i;
     for (std::size_t k = 1; k < length; ++k) {
       if ((b[i + k] & 0xC0) != 0x80) return i;
       cp = (cp << 6) | (b[i + k] & 0x3F);
     }
     const char32_t shortest_from[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < shortest_from[length] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-      return i;
+    if (cp < shortest_from[length] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return i;
     i += length;
   }
   return std::string_view::npos;
@@ -74,7 +75,8 @@ void CheckDecoding(std::string_view bytes) {
   if (pieces.valid() != accepted) FailBytes("the decoder in pieces decides differently", bytes);
   if (!accepted && pieces.bad_offset() != expected_bad)
     FailBytes("the decoder in pieces reports the wrong offset", bytes);
-  if (accepted && piece_units != decoded) FailBytes("the decoder in pieces gives other units", bytes);
+  if (accepted && piece_units != decoded)
+    FailBytes("the decoder in pieces gives other units", bytes);
   if (!accepted) {
     if (bad != expected_bad) FailBytes("DecodeUtf8 reports the wrong offset", bytes);
     std::u16string prefix;
@@ -102,8 +104,7 @@ void CheckEncoding(const std::u16string& text) {
     const char16_t c = expected[i];
     const bool high = c >= 0xD800 && c <= 0xDBFF;
     const bool low = c >= 0xDC00 && c <= 0xDFFF;
-    if (high && i + 1 < expected.size() && expected[i + 1] >= 0xDC00 &&
-        expected[i + 1] <= 0xDFFF) {
+    if (high && i + 1 < expected.size() && expected[i + 1] >= 0xDC00 && expected[i + 1] <= 0xDFFF) {
       ++i;
     } else if (high || low) {
       expected[i] = 0xFFFD;

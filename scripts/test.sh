@@ -12,6 +12,9 @@ bash scripts/install-deps.sh
 
 step() { printf '\n=== %s\n' "$*"; }
 
+step "format (.clang-format at the root; bash scripts/format.sh reformats)"
+bash scripts/format.sh --check
+
 step "native build and tests"
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"

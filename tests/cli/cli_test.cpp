@@ -112,7 +112,10 @@ TEST_F(CliTest, StandardInputLineByLine) {
       {"last line without LF", "1\n0.01", {"壹元整", "零元零壹分"}},
       {"empty lines between", "1\n\n\r\n2\n", {"壹元整", "", "", "贰元整"}},
       // A byte-order mark (files saved on Windows) starts the input only.
-      {"byte-order mark", "\xEF\xBB\xBF" "1\r\n10\r\n", {"壹元整", "壹拾元整"}},
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "1\r\n10\r\n",
+       {"壹元整", "壹拾元整"}},
       {"byte-order mark alone", "\xEF\xBB\xBF", {}},
   };
   for (const auto& c : cases) {
@@ -371,7 +374,8 @@ TEST_F(CliTest, CheckComparesEachWrittenPair) {
   EXPECT_EQ(all_ok.exit_code, 0);
 
   const Result strict = Run({"--check", "--strict"}, "1\t壹圆整\n");
-  EXPECT_EQ(Lines(strict.out), (LineList{"invalid: uppercase, character 2: 圆 where 元 is written"}));
+  EXPECT_EQ(Lines(strict.out),
+            (LineList{"invalid: uppercase, character 2: 圆 where 元 is written"}));
   EXPECT_EQ(strict.exit_code, 1);
 }
 

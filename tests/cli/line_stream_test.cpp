@@ -164,18 +164,17 @@ TEST(ReadLines, SameLinesForEveryCutOfTheInput) {
 // end of a piece waits to see whether LF follows.
 TEST(ReadLines, LongLinesComeInPieces) {
   const std::string line(3 * kMaxHeldLine, '7');
-  for (const std::string& end : {std::string("\r\n"), std::string("\n"), std::string("\r"),
-                                 std::string("")}) {
+  for (const std::string& end :
+       {std::string("\r\n"), std::string("\n"), std::string("\r"), std::string("")}) {
     const std::string input = line + end + "x\n" + line + "\r";
     const std::string last_line = line + "\r";  // a CR at the very end is content
     for (const std::size_t read : {std::size_t{1000}, std::size_t{4096}, line.size() + 1}) {
       SCOPED_TRACE("end [" + Escaped(end) + "], reads of " + std::to_string(read));
       // A block smaller than the line, so it cannot be held whole.
       const Recorder r = Read(input, {read}, 2 * kMaxHeldLine);
-      const Lines expected =
-          end == "\r" ? Lines{line + "\rx", last_line}
-          : end.empty() ? Lines{line + "x", last_line}
-                        : Lines{line, "x", last_line};
+      const Lines expected = end == "\r"   ? Lines{line + "\rx", last_line}
+                             : end.empty() ? Lines{line + "x", last_line}
+                                           : Lines{line, "x", last_line};
       EXPECT_EQ(r.lines, expected);
       EXPECT_TRUE(r.in_pieces.front());
       EXPECT_TRUE(r.in_pieces.back());
@@ -212,9 +211,9 @@ TEST(ReadLines, AReadErrorDropsTheLineItCuts) {
     int cut;
   };
   const Case cases[] = {
-      {"12\n345", 6, {"12"}, 1},                                  // "345" may have been longer
-      {"12\n345\n", 7, {"12", "345"}, 0},                         // no line was cut
-      {"12\n", 0, {}, 0},                                         // nothing read at all
+      {"12\n345", 6, {"12"}, 1},                                      // "345" may have been longer
+      {"12\n345\n", 7, {"12", "345"}, 0},                             // no line was cut
+      {"12\n", 0, {}, 0},                                             // nothing read at all
       {std::string(3 * kMaxHeldLine, '1'), 2 * kMaxHeldLine, {}, 1},  // in pieces
   };
   for (const auto& c : cases) {
@@ -272,9 +271,20 @@ LineText Gathered(LineForm form, std::size_t keep, const std::string& utf8, std:
 // kept up to the limit, however the text is cut into pieces.
 TEST(LineText, TidiesAPasteAsTheWholeTextIsTidied) {
   const std::string samples[] = {
-      "",      "1,234,567.89\r\n", "１，２３４．５", "12 345．6\n", "12\r\n ",   "12\n,",
-      "\n123", "1\r\n2",           "12\t",            " , ，",       "\r\n",     "1\r\r\r\r2",
-      "12" + std::string(100, '\r') + "3", "1" + std::string(1000, ',') + "2\r\n",
+      "",
+      "1,234,567.89\r\n",
+      "１，２３４．５",
+      "12 345．6\n",
+      "12\r\n ",
+      "12\n,",
+      "\n123",
+      "1\r\n2",
+      "12\t",
+      " , ，",
+      "\r\n",
+      "1\r\r\r\r2",
+      "12" + std::string(100, '\r') + "3",
+      "1" + std::string(1000, ',') + "2\r\n",
   };
   for (const std::string& sample : samples) {
     const std::u16string whole = CleanPastedAmount(test::U16(sample));

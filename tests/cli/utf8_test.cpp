@@ -178,13 +178,22 @@ TEST(Utf8, RoundTripOfEveryScalarValue) {
   }
 }
 
-
 // The decoder in pieces gives the units and the verdict of the whole-text
 // decoder, wherever the pieces are cut: inside a character too.
 TEST(Utf8Decoder, AnySplitDecodesAsTheWhole) {
   const std::string samples[] = {
-      "", "1234.56", "壹仟贰佰元整", "\xF0\x90\x80\x80x", "12\xE5\xA3", "\xE5\xA3" "1",
-      "ok\xE5\xA3\xB9\xE5", "\xED\xA0\x80", "\xC0\x80", "a\xFF", std::string(40, '7') + "\xE5",
+      "",
+      "1234.56",
+      "壹仟贰佰元整",
+      "\xF0\x90\x80\x80x",
+      "12\xE5\xA3",
+      "\xE5\xA3"
+      "1",
+      "ok\xE5\xA3\xB9\xE5",
+      "\xED\xA0\x80",
+      "\xC0\x80",
+      "a\xFF",
+      std::string(40, '7') + "\xE5",
   };
   for (const std::string& sample : samples) {
     std::u16string whole;
@@ -199,8 +208,8 @@ TEST(Utf8Decoder, AnySplitDecodesAsTheWhole) {
         decoder.Feed(std::string_view(sample).substr(cut1, cut2 - cut1), take);
         decoder.Feed(std::string_view(sample).substr(cut2), take);
         decoder.Finish();
-        const std::string where = "input [" + Escaped(sample) + "] cut at " +
-                                  std::to_string(cut1) + ", " + std::to_string(cut2);
+        const std::string where = "input [" + Escaped(sample) + "] cut at " + std::to_string(cut1) +
+                                  ", " + std::to_string(cut2);
         ASSERT_EQ(decoder.valid(), whole_ok) << where;
         if (whole_ok) {
           EXPECT_EQ(units, whole) << where;

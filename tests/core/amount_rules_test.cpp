@@ -16,6 +16,7 @@ struct ValidityCase {
 };
 
 TEST(IsValidAmountText, Table) {
+  // clang-format off
   const ValidityCase cases[] = {
       // Shapes passed through while typing.
       {"", true}, {".", true}, {"12.", true}, {".5", true}, {".12", true},
@@ -31,13 +32,16 @@ TEST(IsValidAmountText, Table) {
       {"１２", false}, {"¥12", false}, {"12\t", false}, {"\n12", false},
       {"1e3", false}, {"12．5", false}, {"1\xE3\x80\x80" "2", false},
   };
+  // clang-format on
   for (const auto& c : cases) {
     EXPECT_EQ(IsValidAmountText(U16(c.text)), c.valid) << "text: [" << c.text << "]";
   }
 }
 
 TEST(IsValidAmountText, RejectsNulAndSurrogates) {
+  // clang-format off
   EXPECT_FALSE(IsValidAmountText(std::u16string(u"1\0" u"2", 3)));
+  // clang-format on
   EXPECT_FALSE(IsValidAmountText(std::u16string(1, char16_t{0xD800})));
   EXPECT_FALSE(IsValidAmountText(std::u16string(100000, u'1')));
 }
@@ -85,8 +89,10 @@ TEST(CleanPastedAmount, Table) {
       {"\n123", "\n123", false},
       {"1\r\n2", "1\r\n2", false},
       {"12\t", "12\t", false},
+      // clang-format off
       {"\xE3\x80\x80" "12", "\xE3\x80\x80" "12", false},  // ideographic space
       {"\xC2\xA0" "12", "\xC2\xA0" "12", false},          // no-break space
+      // clang-format on
       {"¥12", "¥12", false},
       {" , ，", "", true},
       {"\r\n", "", true},

@@ -53,6 +53,7 @@ TEST(ConvertAmountToUpper, WorkedResults) {
 }
 
 TEST(ConvertAmountToUpper, EdgeCases) {
+  // clang-format off
   const ConversionCase cases[] = {
       // Empty and zero amounts.
       {"", ""}, {".", "零元整"}, {"0.00", "零元整"}, {"0.10", "零元壹角整"},
@@ -75,13 +76,16 @@ TEST(ConvertAmountToUpper, EdgeCases) {
       // Leading zeros of the whole integer part are dropped first.
       {"000000000012", "壹拾贰元整"},
   };
+  // clang-format on
   ExpectConversions(std::begin(cases), std::end(cases));
 }
 
 TEST(ConvertAmountToUpper, RefusesTextThatBreaksTheRules) {
   // Past twelve digits there is no section unit: refused, never read past the table.
+  // clang-format off
   const char* refused[] = {"1234567890123", "9999999999999999999999", "1.234", "1..2",
                            "-5", "1,000", "１２", "12\n", "abc"};
+  // clang-format on
   for (const char* text : refused) {
     EXPECT_EQ(ConvertAmountToUpper(U16(text)), u"") << "text: " << text;
   }
@@ -137,7 +141,6 @@ TEST(ConvertAmountToUpper, LongestOutputFitsTheBuffer) {
   EXPECT_LE(ConvertAmountToUpper(u"999999999999.99", buffer), kMaxUpperLength);
 }
 
-
 // The tables the conversion writes from say what the plain statement of the
 // rules says: every group of four digits, in each of the three places, next
 // to groups that bring each way a group can start (nothing said before it,
@@ -187,10 +190,35 @@ TEST(UpperWords, TablesSayWhatTheRulesSay) {
 // talvok-cli uses.
 TEST(ScanAmount, EveryReaderAgrees) {
   const char* samples[] = {
-      "", ".", "0", "12.", ".5", "1234.56", "999999999999.99", "000000000000",
-      "1234567890123", "0000000000001", "123456789012.345", "1.234", "1..2", "1.2.3",
-      "..", ".123", "-5", "1 000", "1,000", "12a", "a", "12\t", "\n12", "1e3", "12.5.",
-      "１２", "12345678901234567890", "123456789012.3", "12345678.9",
+      "",
+      ".",
+      "0",
+      "12.",
+      ".5",
+      "1234.56",
+      "999999999999.99",
+      "000000000000",
+      "1234567890123",
+      "0000000000001",
+      "123456789012.345",
+      "1.234",
+      "1..2",
+      "1.2.3",
+      "..",
+      ".123",
+      "-5",
+      "1 000",
+      "1,000",
+      "12a",
+      "a",
+      "12\t",
+      "\n12",
+      "1e3",
+      "12.5.",
+      "１２",
+      "12345678901234567890",
+      "123456789012.3",
+      "12345678.9",
   };
   for (const char* sample : samples) {
     const std::u16string units = U16(sample);

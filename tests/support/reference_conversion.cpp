@@ -4,8 +4,8 @@ namespace talvok::test {
 namespace {
 
 const char* const kDigit[] = {"零", "壹", "贰", "叁", "肆", "伍", "陆", "柒", "捌", "玖"};
-const char* const kPlace[] = {"仟", "佰", "拾", ""};   // by index in a 4-digit group
-const char* const kSection[] = {"亿", "万", ""};        // by group index of three
+const char* const kPlace[] = {"仟", "佰", "拾", ""};  // by index in a 4-digit group
+const char* const kSection[] = {"亿", "万", ""};      // by group index of three
 
 // One 4-digit group read left to right: a zero run between two non-zero
 // digits says 零 once; zeros at either end say nothing.
@@ -39,8 +39,8 @@ std::string ReferenceUpper(std::string_view amount) {
 
   const std::string padded = std::string(12 - integer.size(), '0') + std::string(integer);
   std::string out;
-  bool any_before = false;          // a non-zero group has been said
-  bool previous_group_zero = false; // the group just before was all zeros
+  bool any_before = false;           // a non-zero group has been said
+  bool previous_group_zero = false;  // the group just before was all zeros
   for (int g = 0; g < 3; ++g) {
     const std::string_view four = std::string_view(padded).substr(g * 4, 4);
     if (four == "0000") {

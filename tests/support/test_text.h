@@ -13,10 +13,12 @@ inline std::u16string U16(std::string_view utf8) {
     const unsigned char c = utf8[i];
     char32_t cp;
     int extra;
+    // clang-format off
     if (c < 0x80) { cp = c; extra = 0; }
     else if (c < 0xE0) { cp = c & 0x1F; extra = 1; }
     else if (c < 0xF0) { cp = c & 0x0F; extra = 2; }
     else { cp = c & 0x07; extra = 3; }
+    // clang-format on
     ++i;
     for (int k = 0; k < extra && i < utf8.size(); ++k, ++i)
       cp = (cp << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);

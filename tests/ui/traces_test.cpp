@@ -48,8 +48,8 @@ void DumpKey(HKEY key, const std::wstring& path, std::set<std::wstring>& out) {
     std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
     DWORD data_size = size;
     name_length = 16384;
-    RegEnumValueW(key, i, name, &name_length, nullptr, &type,
-                  reinterpret_cast<BYTE*>(data.data()), &data_size);
+    RegEnumValueW(key, i, name, &name_length, nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                  &data_size);
     out.insert(path + L"|" + name + L"|" + std::to_wstring(type) + L"|" + data);
   }
   for (DWORD i = 0;; ++i) {
@@ -91,8 +91,10 @@ std::string Difference(const std::set<std::wstring>& before, const std::set<std:
     for (wchar_t c : line) out += c < 128 ? static_cast<char>(c) : '?';
     out += "\n";
   };
-  for (const auto& line : before) if (!after.count(line)) add("- ", line);
-  for (const auto& line : after) if (!before.count(line)) add("+ ", line);
+  for (const auto& line : before)
+    if (!after.count(line)) add("- ", line);
+  for (const auto& line : after)
+    if (!before.count(line)) add("+ ", line);
   return out;
 }
 
