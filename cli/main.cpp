@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
 #include <string_view>
 
@@ -61,14 +62,13 @@ constexpr int kExitValid = 0;
 constexpr int kExitInvalid = 1;
 constexpr int kExitTrouble = 2;
 
-// Big blocks, so that a large input costs few system calls; static, so that
-// nothing is allocated once the program runs.
-constexpr std::size_t kInputBlock = std::size_t{1} << 20;
+// Big blocks, so that a large input costs few system calls, taken once at
+// the start: nothing is allocated after it, whatever the input. (Not static
+// arrays: on Windows the linker would store their zeros in the executable.)
+constexpr std::size_t kInputBlock = (std::size_t{1} << 20) + talvok::cli::kLinePadding;
 constexpr std::size_t kOutputBlock = std::size_t{1} << 20;
 constexpr std::size_t kMessageBlock = std::size_t{1} << 16;
-char input_block[kInputBlock + talvok::cli::kLinePadding];
-char output_block[kOutputBlock];
-char message_block[kMessageBlock];
+char* input_block = nullptr;
 
 // An argument as it may be shown: printable ASCII as it is, every other byte
 // as \xNN, so that no control sequence reaches the terminal.
@@ -128,7 +128,7 @@ int AnswerAll(Lines& lines, int first, int argc, Char** argv, OutputBuffer& mess
     for (int i = first; i < argc && !lines.Stopped(); ++i) Answer(lines, argv[i]);
   } else {
     talvok::cli::ByteSource& input = talvok::cli::StandardInput();
-    if (lines.ReadAll(input, input_block, sizeof input_block) == talvok::cli::ReadEnd::kReadError) {
+    if (lines.ReadAll(input, input_block, kInputBlock) == talvok::cli::ReadEnd::kReadError) {
       talvok::cli::Message(messages) << "cannot read standard input: " << input.error();
       return kExitTrouble;
     }
@@ -203,8 +203,18 @@ int Run(int argc, Char** argv, OutputBuffer& out, OutputBuffer& messages) {
 // said and ends in status 2.
 template <class ArgChar>
 int Main(int argc, ArgChar** argv) {
-  OutputBuffer messages(talvok::cli::StandardError(), message_block, sizeof message_block);
-  OutputBuffer out(talvok::cli::StandardOutput(), output_block, sizeof output_block, &messages);
+  const std::unique_ptr<char[]> blocks(
+      new (std::nothrow) char[kInputBlock + kOutputBlock + kMessageBlock]);
+  if (!blocks) {
+    constexpr std::string_view kNoMemory = "talvok-cli: out of memory\n";
+    talvok::cli::StandardError().Write(kNoMemory.data(), kNoMemory.size());
+    return kExitTrouble;
+  }
+  input_block = blocks.get();
+  OutputBuffer messages(talvok::cli::StandardError(), input_block + kInputBlock + kOutputBlock,
+                        kMessageBlock);
+  OutputBuffer out(talvok::cli::StandardOutput(), input_block + kInputBlock, kOutputBlock,
+                   &messages);
   int status = kExitTrouble;
   try {
     status = Run(argc, argv, out, messages);
