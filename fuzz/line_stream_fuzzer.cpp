@@ -17,18 +17,19 @@
 #include "cli/line_stream.h"
 #include "cli/pair_lines.h"
 #include "cli/upper_lines.h"
+#include "tests/support/string_sink.h"
 
 namespace {
 
 using talvok::cli::AmountLines;
 using talvok::cli::AmountOptions;
-using talvok::cli::ByteSink;
 using talvok::cli::ByteSource;
 using talvok::cli::OutputBuffer;
 using talvok::cli::PairLines;
 using talvok::cli::PairOptions;
 using talvok::cli::UpperLines;
 using talvok::cli::UpperOptions;
+using talvok::test::StringSink;
 
 class PieceSource : public ByteSource {
  public:
@@ -48,16 +49,6 @@ class PieceSource : public ByteSource {
   std::string_view data_;
   std::string_view sizes_;
   std::size_t next_ = 0;
-};
-
-class StringSink : public ByteSink {
- public:
-  bool Write(const char* data, std::size_t size) override {
-    text.append(data, size);
-    return true;
-  }
-  const char* error() const override { return ""; }
-  std::string text;
 };
 
 struct Answers {

@@ -9,31 +9,14 @@
 #include "cli/amount_lines.h"
 #include "cli/line_text.h"
 #include "core/amount_rules.h"
+#include "tests/support/string_sink.h"
 #include "tests/support/test_text.h"
 
 namespace talvok::cli {
 namespace {
 
-// Shows control bytes and non-ASCII bytes of a failing row.
-std::string Escaped(std::string_view bytes) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b == '\r') {
-      out += "\\r";
-    } else if (b == '\n') {
-      out += "\\n";
-    } else if (b >= 0x20 && b < 0x7F && b != '\\') {
-      out += ch;
-    } else {
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    }
-  }
-  return out;
-}
+using test::Escaped;
+using test::StringSink;
 
 // Input from memory, in reads of the given sizes (the last size repeats),
 // optionally failing once `fail_at` bytes have been read.
@@ -322,16 +305,6 @@ TEST(LineText, SetsAsideSpacesAroundAnUppercaseText) {
 }
 
 // ---- AmountLines -------------------------------------------------------------
-
-class StringSink : public ByteSink {
- public:
-  bool Write(const char* data, std::size_t size) override {
-    text.append(data, size);
-    return true;
-  }
-  const char* error() const override { return ""; }
-  std::string text;
-};
 
 struct Answers {
   std::string out;

@@ -7,29 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_text.h"
+
 namespace talvok::cli {
 namespace {
 
-// Shows control bytes and non-ASCII bytes of a failing row.
-std::string Escaped(std::string_view bytes) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b == '\r') {
-      out += "\\r";
-    } else if (b == '\n') {
-      out += "\\n";
-    } else if (b >= 0x20 && b < 0x7F && b != '\\') {
-      out += ch;
-    } else {
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    }
-  }
-  return out;
-}
+using test::Escaped;
 
 struct DecodeCase {
   std::string utf8;
