@@ -84,19 +84,6 @@ INPUT KeyInput(WORD vk, bool up) {
   return input;
 }
 
-// A mouse event at `point`, in the absolute coordinates SendInput takes:
-// x = dx * width / 65536, rounded down, so dx is rounded up here.
-INPUT MouseInput(POINT point, DWORD flags) {
-  const LONG width = GetSystemMetrics(SM_CXSCREEN);
-  const LONG height = GetSystemMetrics(SM_CYSCREEN);
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dx = static_cast<LONG>((point.x * 65536LL + width - 1) / width);
-  input.mi.dy = static_cast<LONG>((point.y * 65536LL + height - 1) / height);
-  input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  return input;
-}
-
 bool Send(std::vector<INPUT>& inputs) {
   return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
 }
@@ -350,33 +337,6 @@ void Talvok::Key(WORD vk, bool shift, bool ctrl, bool alt) {
   if (shift) chord.push_back(KeyInput(VK_SHIFT, true));
   if (!Send(chord)) ADD_FAILURE() << "SendInput refused the keys, error " << GetLastError();
   if (!WaitConsumed()) ADD_FAILURE() << "the program did not take key " << vk;
-}
-
-void Talvok::ClickAt(HWND window) {
-  RECT rect;
-  GetWindowRect(window, &rect);
-  ClickAtPoint({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-}
-
-// Under Wine the display reports pointer motion to each program on its own
-// time: a program that reads it late moves the pointer back to where it was
-// (e.g. where it was when the window appeared). A motion taken between the
-// press and the release makes a caption button or a push button forget the
-// press, so the release carries the point again; anything reported later
-// queues behind the release and cannot change the click.
-void Talvok::ClickAtPoint(POINT point) {
-  if (!WaitReadyForInput()) return;
-  HWND target = GetAncestor(WindowFromPoint(point), GA_ROOT);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(target, &pid);
-  if (pid != process_.dwProcessId || !IsWindowEnabled(target)) {
-    ADD_FAILURE() << "no enabled window of the program at " << point.x << "," << point.y;
-    return;
-  }
-  std::vector<INPUT> click = {MouseInput(point, 0), MouseInput(point, MOUSEEVENTF_LEFTDOWN),
-                              MouseInput(point, MOUSEEVENTF_LEFTUP)};
-  if (!Send(click)) ADD_FAILURE() << "SendInput refused the click, error " << GetLastError();
-  if (!WaitConsumed()) ADD_FAILURE() << "the program did not take the click";
 }
 
 void Talvok::Type(int id, const std::wstring& text) {

@@ -1,6 +1,11 @@
-// Drives the real Talvok.exe as a person would: starts it, clicks and types
-// through the system's input queue, reads its fields, answers its message
-// boxes. Everything here works across processes.
+// Drives the real Talvok.exe as a person would: starts it, presses its
+// buttons, types into it through the system's input queue, reads its fields,
+// answers its message boxes. Everything here works across processes.
+//
+// There is no real mouse click: under Wine the display reports pointer
+// motion to each program on its own time, and a late report can make a
+// button drop a press, so a click could not pass every time. A click is
+// tested as the messages the system produces for it.
 //
 // Nothing here waits for a fixed time. Input is sent only once the program
 // is ready for it (its window in front and enabled, with the keyboard focus,
@@ -91,13 +96,6 @@ class Talvok {
   // has taken it from its queue (WaitConsumed): what the key does next,
   // such as a message box appearing, is still for the test to wait for.
   void Key(WORD vk, bool shift = false, bool ctrl = false, bool alt = false);
-  // A mouse click in the middle of `window`, or at a screen point, through
-  // the input queue: the pointer moves there, then the button goes down and
-  // up in one piece, each carrying the point, so that no pointer motion
-  // reported late by the display can move the press or the release away
-  // from it. Waits for readiness before and for WaitConsumed after, as Key.
-  void ClickAt(HWND window);
-  void ClickAtPoint(POINT point);
 
   // True once the program has taken from its queue every input sent so far
   // (or has ended). Its thread is then back in a message loop.

@@ -184,23 +184,36 @@ void PressAndReleaseTheCloseBox(Talvok& app) {
   PostMessageW(app.dialog(), WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
 }
 
-// Each way once with the messages the system produces for it, and, where
-// Wine and Xvfb deliver it reliably, once as real input.
+// What the system makes of a click on a push button, as messages: the press
+// captures the mouse and pushes the button, and the release inside it makes
+// the button tell the dialog it was clicked. Both are posted, so no pointer
+// motion can come between them.
+void PressAndReleaseTheButton(Talvok& app, int id) {
+  HWND button = app.Item(id);
+  RECT rect;
+  GetClientRect(button, &rect);
+  const LPARAM middle = MAKELPARAM(rect.right / 2, rect.bottom / 2);
+  PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+  PostMessageW(button, WM_LBUTTONUP, 0, middle);
+}
+
+// Each way once: keys as real input from the keyboard, clicks as the
+// messages the system produces for them. Real mouse clicks are not used:
+// under Wine the display reports pointer motion to each program on its own
+// time, a report of an earlier position taken between a press and its
+// release made the close box drop the press, and a real click on the Exit
+// button was still lost once in some forty full runs, so neither can pass
+// every time.
 TEST(WindowChrome, EveryWayOfClosingEndsTheProgram) {
   const struct {
     const char* how;
     void (*close)(Talvok& app);
   } ways[] = {
       {"Exit button, its own click (BM_CLICK)", [](Talvok& app) { app.Press(IDCANCEL); }},
-      {"Exit button, clicked with the mouse", [](Talvok& app) { app.ClickAt(app.Item(IDCANCEL)); }},
+      {"Exit button, the system's messages for a click",
+       [](Talvok& app) { PressAndReleaseTheButton(app, IDCANCEL); }},
       {"Esc", [](Talvok& app) { app.Key(VK_ESCAPE); }},
       {"close box, the system's messages for a click", &PressAndReleaseTheCloseBox},
-      {"close box, clicked with the mouse",
-       [](Talvok& app) {
-         POINT point;
-         ASSERT_TRUE(CloseBoxPoint(app.dialog(), point)) << "no close box found";
-         app.ClickAtPoint(point);
-       }},
       {"Alt+F4", [](Talvok& app) { app.Key(VK_F4, false, false, true); }},
       {"system menu Close, the command it sends",
        [](Talvok& app) { PostMessageW(app.dialog(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
