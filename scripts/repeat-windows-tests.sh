@@ -67,7 +67,8 @@ stage() {
   shift 3
   local log=$logs/run$run-cp$cp.log
   local start=$SECONDS ok=1
-  if wine_session_start "$lang" >"$log" 2>&1; then
+  if wine_session_start "$lang" >"$log" 2>&1 &&
+    wine_session_keep_desktop build/mingw-x86_64/bin/desktop_keeper.exe >>"$log" 2>&1; then
     ctest --preset mingw-x86_64 "$@" >>"$log" 2>&1 || ok=0
   else
     ok=0

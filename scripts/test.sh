@@ -44,10 +44,12 @@ trap wine_session_stop EXIT
 
 step "Windows tests under wine64, Chinese code page 936"
 wine_session_start zh_CN
+wine_session_keep_desktop build/mingw-x86_64/bin/desktop_keeper.exe
 ctest --preset mingw-x86_64
 wine_session_stop
 
 step "Windows text and clipboard tests under wine64, Western code page 1252"
 wine_session_start en_US
+wine_session_keep_desktop build/mingw-x86_64/bin/desktop_keeper.exe
 ctest --preset mingw-x86_64 -L codepage
 wine_session_stop

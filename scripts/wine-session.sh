@@ -3,6 +3,7 @@
 #
 #   wine_session_start zh_CN   # ANSI code page 936
 #   wine_session_start en_US   # ANSI code page 1252
+#   wine_session_keep_desktop build/mingw-x86_64/bin/desktop_keeper.exe
 #   ... run wine64 programs (DISPLAY, WINEPREFIX, LOCPATH are exported) ...
 #   wine_session_stop
 #
@@ -63,6 +64,22 @@ wine_prefix_add_fonts() {
   local fonts=$WINEPREFIX/drive_c/windows/Fonts
   mkdir -p "$fonts"
   [[ -e $fonts/marlett.ttf ]] || ln -s /usr/share/wine/fonts/marlett.ttf "$fonts/marlett.ttf"
+}
+
+# Starts the program at $1 (build/<preset>/bin/desktop_keeper.exe) and waits
+# until it says "ready": it keeps the desktop, and with it the clipboard
+# manager, open until wine_session_stop, so that no test program's clipboard
+# is emptied by a manager starting anew between two tests.
+wine_session_keep_desktop() {
+  local said=$WINE_SESSION_DIR/keeper i
+  : >"$said"
+  "$WINE64" "$1" >"$said" 2>/dev/null &
+  for i in $(seq 600); do
+    grep -q ready "$said" && return 0
+    sleep 0.1
+  done
+  echo "wine session: $1 did not get ready" >&2
+  return 1
 }
 
 wine_session_stop() {
