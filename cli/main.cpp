@@ -211,10 +211,10 @@ int Main(int argc, ArgChar** argv) {
     return kExitTrouble;
   }
   input_block = blocks.get();
-  OutputBuffer messages(talvok::cli::StandardError(), input_block + kInputBlock + kOutputBlock,
-                        kMessageBlock);
-  OutputBuffer out(talvok::cli::StandardOutput(), input_block + kInputBlock, kOutputBlock,
-                   &messages);
+  char* const output_block = input_block + kInputBlock;
+  char* const message_block = output_block + kOutputBlock;
+  OutputBuffer messages(talvok::cli::StandardError(), message_block, kMessageBlock);
+  OutputBuffer out(talvok::cli::StandardOutput(), output_block, kOutputBlock, &messages);
   int status = kExitTrouble;
   try {
     status = Run(argc, argv, out, messages);

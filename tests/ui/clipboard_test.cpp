@@ -192,17 +192,12 @@ TEST_F(ClipboardTest, OddClipboardContentsAreJudgedNotTrusted) {
   EXPECT_EQ(clip::GetUnicode(), L"壹拾贰元整");
 
   // Text ends at its first zero, as text on the clipboard does.
-  ASSERT_TRUE(
-      clip::PutAnsiBytes(std::string("34\0"
-                                     "999",
-                                     6)));
+  ASSERT_TRUE(clip::PutAnsiBytes(std::string("34") + '\0' + "999"));
   ExpectConfirmed(kPasteCopy);
   EXPECT_EQ(app_.Text(kLower), L"34");
 
   // Bytes that are not valid in the code page: refused, clipboard kept.
-  const std::string invalid =
-      "\x81\x20\xFF\x80"
-      "12";
+  const std::string invalid = std::string("\x81\x20\xFF\x80") + "12";
   ASSERT_TRUE(clip::PutAnsiBytes(invalid));
   ExpectRefused(kPasteCopy);
   EXPECT_EQ(app_.Text(kLower), L"34");
@@ -262,12 +257,12 @@ TEST_F(ClipboardTest, ClipboardChangingDuringPasteAndCopy) {
     app_.Press(kPasteCopy);
     // The handler either finishes silently (clipboard busy) or shows a box.
     MessageBoxSeen box;
-    ASSERT_TRUE(WaitFor([&] {
+    const bool answered = WaitFor([&] {
       if (app_.WaitHandled(0ms)) return true;
       box = app_.WaitMessageBox(0ms);
       return box.window != nullptr;
-    })) << "round "
-        << round << ": no answer";
+    });
+    ASSERT_TRUE(answered) << "round " << round << ": no answer";
     if (box.window) {
       EXPECT_TRUE(box.text == L"复制成功！" || box.text == kFormatMessage) << "round " << round;
       app_.Dismiss(box);

@@ -1,6 +1,7 @@
 // Drives the real Talvok.exe as a person would: starts it, presses its
-// buttons, types into it through the system's input queue, reads its fields,
-// answers its message boxes. Everything here works across processes.
+// buttons, types into its fields, sends keys through the system's input
+// queue, reads its fields, answers its message boxes. Everything here works
+// across processes.
 //
 // There is no real mouse click: under Wine the display reports pointer
 // motion to each program on its own time, and a late report can make a
