@@ -11,6 +11,8 @@ packages=(
   wine wine64 fonts-wine libxrender1 libxrandr2
   xvfb xauth xdotool imagemagick fonts-wqy-zenhei locales
   googletest libbenchmark-dev time
+  # The shipped 32-bit code, built for i686 Linux and run in user-mode qemu.
+  g++-i686-linux-gnu qemu-user
 )
 wanted=()
 for p in "${packages[@]}"; do
