@@ -13,6 +13,8 @@ packages=(
   googletest libbenchmark-dev time
   # The shipped 32-bit code, built for i686 Linux and run in user-mode qemu.
   g++-i686-linux-gnu qemu-user
+  # The release folder: its archives, and the man page checked as man reads it.
+  zip man-db
 )
 wanted=()
 for p in "${packages[@]}"; do
