@@ -15,7 +15,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-jobs=$(nproc)
 
 bash scripts/install-deps.sh
 
@@ -47,14 +46,29 @@ version=$(sed -nE 's/^#define TALVOK_VERSION_(MAJOR|MINOR|PATCH|BUILD) ([0-9]+).
 export CFLAGS="-ffile-prefix-map=$work/=" CXXFLAGS="-ffile-prefix-map=$work/="
 
 # build PRESET TARGET...: what ships, without tests or benchmarks, into
-# build/PRESET of the exported tree.
+# build/PRESET of the exported tree, in the background: the three builds run
+# side by side, one job each, which keeps the cores busier than one build
+# after another (their configuring and linking are serial). wait_builds
+# waits for them and shows the output of any that failed.
+builds=()
 build() {
   local preset=$1
   shift
   echo "package: building $* ($preset)"
   (cd "$src" && cmake --preset "$preset" -DTALVOK_BUILD_TESTS=OFF \
-    -DTALVOK_BUILD_BENCHMARKS=OFF >/dev/null)
-  cmake --build "$src/build/$preset" -j "$jobs" --target "$@" >/dev/null
+    -DTALVOK_BUILD_BENCHMARKS=OFF && cmake --build "build/$preset" --target "$@") \
+    >"$work/$preset.log" 2>&1 &
+  builds+=("$!:$preset")
+}
+wait_builds() {
+  local failed=0
+  for b in "${builds[@]}"; do
+    wait "${b%%:*}" || {
+      cat "$work/${b#*:}.log" >&2
+      failed=1
+    }
+  done
+  ((!failed)) || fail "a build failed"
 }
 
 # The version information of a Windows executable: the file version and the
@@ -159,6 +173,7 @@ debian_package() {
 build mingw-i686 Talvok talvok-cli
 build mingw-x86_64 Talvok talvok-cli
 build native talvok-cli
+wait_builds
 
 windows_zip x86 32 mingw-i686
 windows_zip x64 64 mingw-x86_64
