@@ -20,4 +20,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/qemu-i386)
+# A Pentium II, which has no SSE at all: an SSE2 instruction in our code
+# stops the test with SIGILL, as it would stop the shipped program on an
+# i686 without SSE2. (The C library picks its plain routines there too.)
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/qemu-i386 -cpu pentium2)
