@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,6 +16,9 @@
 #include <functional>
 #include <new>
 #include <utility>
+
+// The icon's images are compiled into the view's library (talvok.qrc).
+static void InitResources() { Q_INIT_RESOURCE(talvok); }
 
 namespace talvok {
 
@@ -104,6 +108,13 @@ ConverterWindow::ConverterWindow(ClipboardPort& clipboard, QWidget* parent)
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setWindowTitle(Q(kCaption));
+  // The program's icon, in the sizes of its Windows icon.
+  InitResources();
+  QIcon icon;
+  for (const int size : {16, 24, 32, 48, 256}) {
+    icon.addFile(QStringLiteral(":/icons/talvok-%1.png").arg(size), QSize(size, size));
+  }
+  setWindowIcon(icon);
 
   auto* group = new QGroupBox(QStringLiteral("小写转大写"), this);
   auto* lower_label = new QLabel(QStringLiteral("小写金额"), group);

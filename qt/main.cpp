@@ -1,7 +1,6 @@
 // talvok: the converter dialog on Linux desktops (X11), a Qt Widgets program
 // over the same converter model as Talvok.exe.
 #include <QApplication>
-#include <QIcon>
 
 #include "qt/clipboard_handover.h"
 #include "qt/converter_window.h"
@@ -9,13 +8,8 @@
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  // Desktops find the program's entry, and with it its icon, by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral("talvok"));
-  // The program's icon, in the sizes of its Windows icon.
-  QIcon icon;
-  for (const int size : {16, 24, 32, 48, 256}) {
-    icon.addFile(QStringLiteral(":/icons/talvok-%1.png").arg(size), QSize(size, size));
-  }
-  QApplication::setWindowIcon(icon);
 
   talvok::X11Clipboard clipboard(QGuiApplication::clipboard());
   {
