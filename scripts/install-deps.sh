@@ -11,6 +11,10 @@ packages=(
   wine wine64 fonts-wine libxrender1 libxrandr2
   xvfb xauth xdotool imagemagick fonts-wqy-zenhei locales
   googletest libbenchmark-dev time
+  # The Linux dialog with Qt 5 and Qt 6, its X11 clipboard through xcb, its
+  # icon taken from the Windows one; xclip and a clipboard manager
+  # (xfsettingsd, run under dbus-run-session) for its tests.
+  qtbase5-dev qt6-base-dev libxcb1-dev icoutils xclip xfce4-settings dbus-daemon
 )
 wanted=()
 for p in "${packages[@]}"; do
