@@ -59,30 +59,42 @@ keys() { xdotool key --delay 20 "$@"; }
 typed() { xdotool type --delay 20 "$1"; }
 
 # Waits for a message box with this caption, answers it with Enter and waits
-# until it is gone.
+# until its window is gone: the box is destroyed once its modal loop has
+# ended, and only then does the dialog take a close request again.
 answer_box() {  # answer_box CAPTION WHAT
+  local box
   if ! wait_until has_window "^$1\$"; then
     fail "$2: no message box '$1'"
     return 1
   fi
-  xdotool windowfocus --sync "$(window "^$1\$")"
+  box=$(window "^$1\$")
+  xdotool windowfocus --sync "$box"
   keys Return
-  wait_until eval '! has_window "^$1\$"' || fail "$2: the message box stayed"
+  wait_until eval '! xwininfo -id "$box"' || fail "$2: the message box stayed"
   xdotool windowfocus --sync "$(window "$dialog_caption")"
 }
 
-close_talvok() {
-  xdotool windowfocus --sync "$(window "$dialog_caption")"
-  keys Escape
-  wait_until ended || fail "Esc did not end the program"
-  wait "$app" 2>/dev/null
+# Esc, or the window manager's close box.
+close_talvok() {  # close_talvok escape|close-box
+  if [[ $1 == escape ]]; then
+    xdotool windowfocus --sync "$(window "$dialog_caption")"
+    keys Escape
+  else
+    "$probe" close "$(window "$dialog_caption")"
+  fi
+  if wait_until ended; then
+    wait "$app" 2>/dev/null
+  else
+    fail "$1 did not end the program"
+    kill "$app"
+  fi
   app=
 }
 
 # A spreadsheet cell copied, Paste-and-copy, the result read back; Copy, the
 # program closed, and the text still pastes.
-session() {  # session WHAT
-  local what=$1
+session() {  # session WHAT escape|close-box
+  local what=$1 how=$2
   printf '1,234.5\n' | xclip -i -selection clipboard
   start_talvok || return
   # The focus starts on Exit; Tab goes to the lowercase field, the uppercase
@@ -99,13 +111,13 @@ session() {  # session WHAT
   answer_box 恭喜 "$what: Copy"
   expect_pasted 玖拾玖元整 "$what: Copy"
 
-  close_talvok
+  close_talvok "$how"
   expect_pasted 玖拾玖元整 "$what: after the program ended"
 }
 
 # No clipboard manager: the keeper serves the text, and ends as soon as
 # another program takes the clipboard.
-session "no clipboard manager"
+session "no clipboard manager" escape
 wait_until a_keeper || fail "no keeper serves the copied text"
 printf 'other' | xclip -i -selection clipboard
 wait_until no_keeper || fail "the keeper did not end when another program copied"
@@ -116,7 +128,7 @@ if command -v xfsettingsd >/dev/null && command -v dbus-run-session >/dev/null; 
   dbus-run-session -- xfsettingsd --disable-wm-check >/dev/null 2>&1 &
   manager=$!
   if wait_until eval '[[ $(owner CLIPBOARD_MANAGER) != 0 ]]'; then
-    session "with a clipboard manager"
+    session "with a clipboard manager" close-box
     no_keeper || fail "a keeper started although a clipboard manager runs"
   else
     fail "xfsettingsd did not become the clipboard manager"
