@@ -12,7 +12,7 @@ void LineAnswers::Answer(std::string_view text) {
 }
 
 void LineAnswers::Refuse(Origin origin, const char* unit, std::uint64_t offset, bool tidied,
-                         const char* what) {
+                         std::string_view what) {
   any_refused_ = true;
   Answer({});
   Message(messages_) << origin.kind << " " << origin.number << ", " << unit << " " << offset + 1

@@ -54,7 +54,8 @@ class LineAnswers {
   void Answer(std::string_view text);
   // An empty line of output, and a message: the rule broken at `unit` (byte
   // or character) `offset` of the text, or of the text after tidying.
-  void Refuse(Origin origin, const char* unit, std::uint64_t offset, bool tidied, const char* what);
+  void Refuse(Origin origin, const char* unit, std::uint64_t offset, bool tidied,
+              std::string_view what);
   // The line in progress was lost to a read error.
   void SayCut();
 

@@ -84,7 +84,7 @@ void PairLines::Verdict() {
     Invalid("uppercase", "byte", upper_.bad_byte(), "not valid UTF-8");
     return;
   }
-  Compare(scan.amount, ReadGatheredUpper(upper_, options_.forms), upper_.skipped());
+  Compare(scan.amount, ReadGatheredUpper(upper_, options_.forms), upper_.kept(), upper_.skipped());
 }
 
 // A line of a plain amount, a tab and a short uppercase of common UTF-8 is
@@ -102,14 +102,16 @@ bool PairLines::Quick(const char* line, std::size_t size) {
   char16_t units[kQuickBytes];
   std::size_t count;
   if (!detail::DecodeCommonUtf8(line + amount_size + 1, upper_size, units, count)) return false;
-  Compare(scan.amount, ReadUpperAmount(std::u16string_view(units, count), options_.forms), 0);
+  const std::u16string_view upper(units, count);
+  Compare(scan.amount, ReadUpperAmount(upper, options_.forms), upper, 0);
   return true;
 }
 
 void PairLines::Compare(const ParsedAmount& written, const UpperReading& reading,
-                        std::uint64_t skipped) {
+                        std::u16string_view upper, std::uint64_t skipped) {
   if (reading.fault != UpperFault::kNone) {
-    Invalid("uppercase", "character", skipped + reading.offset, DescribeUpperFault(reading.fault));
+    Invalid("uppercase", "character", skipped + reading.offset,
+            DescribeUpperFault(reading, upper).view());
     return;
   }
   const std::uint64_t amount_cents =
@@ -129,8 +131,8 @@ void PairLines::Compare(const ParsedAmount& written, const UpperReading& reading
 }
 
 // "invalid: [SIDE[, UNIT N[ of the cleaned text]]: ]WHAT"
-void PairLines::Invalid(const char* side, const char* unit, std::uint64_t offset, const char* what,
-                        bool tidied) {
+void PairLines::Invalid(const char* side, const char* unit, std::uint64_t offset,
+                        std::string_view what, bool tidied) {
   any_refused_ = true;
   Message line(out_, "invalid: ");
   if (side != nullptr) {

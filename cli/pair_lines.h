@@ -39,10 +39,11 @@ class PairLines : public LineHandler<PairLines> {
 
  private:
   void Verdict();
-  // The answer for an acceptable amount and the reading of the uppercase,
-  // whose offsets count from `skipped` units after the tab.
-  void Compare(const ParsedAmount& amount, const UpperReading& reading, std::uint64_t skipped);
-  void Invalid(const char* side, const char* unit, std::uint64_t offset, const char* what,
+  // The answer for an acceptable amount and the reading of the uppercase
+  // `upper`, whose offsets count from `skipped` units after the tab.
+  void Compare(const ParsedAmount& amount, const UpperReading& reading, std::u16string_view upper,
+               std::uint64_t skipped);
+  void Invalid(const char* side, const char* unit, std::uint64_t offset, std::string_view what,
                bool tidied = false);
 
   const PairOptions options_;

@@ -67,7 +67,8 @@ bool UpperLines::Quick(const char* line, std::size_t size) {
   char16_t units[kQuickBytes];
   std::size_t count;
   if (!detail::DecodeCommonUtf8(line, size, units, count)) return false;
-  Answer({"line", lines_}, ReadUpperAmount(std::u16string_view(units, count), options_.forms), 0);
+  const std::u16string_view text(units, count);
+  Answer({"line", lines_}, ReadUpperAmount(text, options_.forms), text, 0);
   return true;
 }
 
@@ -76,15 +77,16 @@ void UpperLines::AnswerGathered(Origin origin) {
   if (!text_.valid_utf8()) {
     Refuse(origin, "byte", text_.bad_byte(), false, "not valid UTF-8");
   } else {
-    Answer(origin, ReadGatheredUpper(text_, options_.forms), text_.skipped());
+    Answer(origin, ReadGatheredUpper(text_, options_.forms), text_.kept(), text_.skipped());
   }
   text_.Reset();
 }
 
-// `skipped` units came before the text read: spaces set aside.
-void UpperLines::Answer(Origin origin, const UpperReading& reading, std::uint64_t skipped) {
+void UpperLines::Answer(Origin origin, const UpperReading& reading, std::u16string_view text,
+                        std::uint64_t skipped) {
   if (reading.fault != UpperFault::kNone) {
-    Refuse(origin, "character", skipped + reading.offset, false, DescribeUpperFault(reading.fault));
+    Refuse(origin, "character", skipped + reading.offset, false,
+           DescribeUpperFault(reading, text).view());
     return;
   }
   char digits[kMaxAmountDigitsLength];

@@ -35,7 +35,9 @@ class UpperLines : public LineHandler<UpperLines> {
   void Forget() { text_.Reset(); }
 
  private:
-  void Answer(Origin origin, const UpperReading& reading, std::uint64_t skipped);
+  // The reading of `text`, which `skipped` units came before: spaces set aside.
+  void Answer(Origin origin, const UpperReading& reading, std::u16string_view text,
+              std::uint64_t skipped);
 
   const UpperOptions options_;
   LineText text_;

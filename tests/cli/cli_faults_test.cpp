@@ -308,7 +308,7 @@ TEST_F(CliFaultsTest, ALineLargerThanMemoryIsJudgedInConstantMemory) {
        "1\t",
        &spaces,
        "壹元整\n2\t贰元整 x\n",
-       "ok\ninvalid: uppercase, character 4: text after the end of the amount\n",
+       "ok\ninvalid: uppercase, character 5: text after the end of the amount\n",
        "",
        1},
       {"commas before a bad character",
