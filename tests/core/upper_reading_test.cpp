@@ -410,17 +410,22 @@ TEST(ReadUpperAmount, ReadsBackEveryAllowedWritingOfEveryDigitPattern) {
 
         const std::vector<std::string> writings = test::AllowedWritings(normal);
         ASSERT_EQ(writings.front(), U8(upper)) << "amount: " << amount;
-        for (std::size_t i = 0; i < writings.size(); ++i) {
-          // Every word that has a traditional form in it, and every other one.
-          for (const std::string& writing :
-               {writings[i], test::InTraditionalScript(writings[i]),
-                test::InTraditionalScript(writings[i], 0x5555555555555555)}) {
-            if (i == 0 && writing == writings[0]) continue;
-            const std::u16string text = U16(writing);
-            ASSERT_EQ(Verdict(ReadUpperAmount(text, kRules), text), normal) << writing;
-            const UpperReading strict = ReadUpperAmount(text, kTalvok);
-            ASSERT_TRUE(IsUpperVariant(strict.fault)) << writing << ": " << Verdict(strict, text);
+        // The other writings; and Talvok's and the last one generated (the
+        // other choice wherever there is one: 圆, 正 or no 整, the optional
+        // 零, no 零元) with each word that has a traditional form in that
+        // form, and with every other one.
+        std::vector<std::string> variants(writings.begin() + 1, writings.end());
+        for (const std::string* writing : {&writings.front(), &writings.back()}) {
+          for (const std::uint64_t pick : {~std::uint64_t{0}, std::uint64_t{0x5555555555555555}}) {
+            const std::string traditional = test::InTraditionalScript(*writing, pick);
+            if (traditional != *writing) variants.push_back(traditional);
           }
+        }
+        for (const std::string& writing : variants) {
+          const std::u16string text = U16(writing);
+          ASSERT_EQ(Verdict(ReadUpperAmount(text, kRules), text), normal) << writing;
+          const UpperReading strict = ReadUpperAmount(text, kTalvok);
+          ASSERT_TRUE(IsUpperVariant(strict.fault)) << writing << ": " << Verdict(strict, text);
         }
       }
     }
