@@ -239,119 +239,34 @@ TEST_F(ConverterModelTest, CopyTellsWhatBecameOfTheText) {
 // Paste-and-copy with whatever the clipboard holds, after 12 was typed and
 // the uppercase field was edited by hand.
 TEST_F(ConverterModelTest, PasteAndCopyOutcomes) {
-  enum Holds { kText, kNoText, kTooLong };
+  // What the clipboard does when Paste-and-copy reads and writes it.
+  enum Clipboard { kHolds, kNoText, kTooLong, kBusyAtRead, kBusyAtWrite, kTakesNothing };
+  const std::vector<Notice> kNone, kCopied{Notice::kCopied}, kRefused{Notice::kPasteRefused},
+      kFailed{Notice::kCopyFailed};
   const struct {
     const char* name;
-    Holds holds;
-    const char* text;
-    bool busy_read, busy_write, fail_write;
+    Clipboard clipboard;
+    const char* text;   // what it holds
     const char* lower;  // the fields afterwards
     const char* upper;
-    std::vector<Notice> shown;
-    const char* clipboard;  // nullptr: no text
+    const std::vector<Notice>& shown;
+    const char* after;  // what it holds afterwards; nullptr: no text
   } rows[] = {
-      {"spreadsheet cell",
-       kText,
-       "1,234.5\r\n",
-       false,
-       false,
-       false,
-       "1234.5",
-       "壹仟贰佰叁拾肆元伍角整",
-       {Notice::kCopied},
-       "壹仟贰佰叁拾肆元伍角整"},
-      {"full-width separators",
-       kText,
-       "12，345．67",
-       false,
-       false,
-       false,
-       "12345.67",
-       "壹万贰仟叁佰肆拾伍元陆角柒分",
-       {Notice::kCopied},
-       "壹万贰仟叁佰肆拾伍元陆角柒分"},
-      {"not an amount",
-       kText,
-       "abc",
-       false,
-       false,
-       false,
-       "12",
-       "壹拾贰元整",
-       {Notice::kPasteRefused},
-       "abc"},
-      {"too many digits",
-       kText,
-       "1234567890123",
-       false,
-       false,
-       false,
-       "12",
-       "壹拾贰元整",
-       {Notice::kPasteRefused},
-       "1234567890123"},
-      {"full-width digits",
-       kText,
-       "１２",
-       false,
-       false,
-       false,
-       "12",
-       "壹拾贰元整",
-       {Notice::kPasteRefused},
-       "１２"},
-      {"cleans to nothing",
-       kText,
-       " , \r\n",
-       false,
-       false,
-       false,
-       "12",
-       "壹拾贰元整",
-       {Notice::kPasteRefused},
-       " , \r\n"},
-      {"empty text",
-       kText,
-       "",
-       false,
-       false,
-       false,
-       "12",
-       "壹拾贰元整",
-       {Notice::kPasteRefused},
-       ""},
-      {"a picture",
-       kNoText,
-       nullptr,
-       false,
-       false,
-       false,
-       "12",
-       "壹拾贰元整",
-       {Notice::kPasteRefused},
-       nullptr},
-      {"megabytes",
-       kTooLong,
-       "1",
-       false,
-       false,
-       false,
-       "12",
-       "壹拾贰元整",
-       {Notice::kPasteRefused},
-       "1"},
-      {"busy at the read", kText, "5", true, false, false, "12", "壹拾贰元整X", {}, "5"},
-      {"busy at the write", kText, "5", false, true, false, "12", "壹拾贰元整", {}, "5"},
-      {"the clipboard took nothing",
-       kText,
-       "5",
-       false,
-       false,
-       true,
-       "5",
-       "伍元整",
-       {Notice::kCopyFailed},
-       nullptr},
+      // clang-format off
+      {"spreadsheet cell",           kHolds,        "1,234.5\r\n",    "1234.5",   "壹仟贰佰叁拾肆元伍角整",       kCopied,  "壹仟贰佰叁拾肆元伍角整"},
+      {"full-width separators",      kHolds,        "12，345．67",     "12345.67", "壹万贰仟叁佰肆拾伍元陆角柒分", kCopied,  "壹万贰仟叁佰肆拾伍元陆角柒分"},
+      {"not an amount",              kHolds,        "abc",            "12",       "壹拾贰元整",                  kRefused, "abc"},
+      {"too many digits",            kHolds,        "1234567890123",  "12",       "壹拾贰元整",                  kRefused, "1234567890123"},
+      {"full-width digits",          kHolds,        "１２",           "12",       "壹拾贰元整",                  kRefused, "１２"},
+      {"cleans to nothing",          kHolds,        " , \r\n",         "12",       "壹拾贰元整",                  kRefused, " , \r\n"},
+      {"empty text",                 kHolds,        "",               "12",       "壹拾贰元整",                  kRefused, ""},
+      {"a picture",                  kNoText,       nullptr,          "12",       "壹拾贰元整",                  kRefused, nullptr},
+      {"megabytes",                  kTooLong,      "1",              "12",       "壹拾贰元整",                  kRefused, "1"},
+      // Nothing happens: the uppercase field keeps what was typed into it.
+      {"busy at the read",           kBusyAtRead,   "5",              "12",       "壹拾贰元整X",                 kNone,    "5"},
+      {"busy at the write",          kBusyAtWrite,  "5",              "12",       "壹拾贰元整",                  kNone,    "5"},
+      {"the clipboard took nothing", kTakesNothing, "5",              "5",        "伍元整",                     kFailed,  nullptr},
+      // clang-format on
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -361,20 +276,20 @@ TEST_F(ConverterModelTest, PasteAndCopyOutcomes) {
     model.LowerEdited();
     view_.upper_field += u"X";  // typed by hand, not yet read
     clipboard_ = FakeClipboard();
-    if (row.holds != kNoText) clipboard_.text = U16(row.text);
-    clipboard_.too_long = row.holds == kTooLong;
-    clipboard_.busy_read = row.busy_read;
-    clipboard_.busy_write = row.busy_write;
-    clipboard_.fail_write = row.fail_write;
+    if (row.text) clipboard_.text = U16(row.text);
+    clipboard_.too_long = row.clipboard == kTooLong;
+    clipboard_.busy_read = row.clipboard == kBusyAtRead;
+    clipboard_.busy_write = row.clipboard == kBusyAtWrite;
+    clipboard_.fail_write = row.clipboard == kTakesNothing;
 
     model.PasteAndCopy();
     EXPECT_EQ(Lower(), row.lower);
     EXPECT_EQ(Upper(), row.upper);
     EXPECT_EQ(U8(model.lower()), row.lower);
     EXPECT_EQ(view_.shown, row.shown);
-    if (row.clipboard) {
+    if (row.after) {
       ASSERT_TRUE(clipboard_.text);
-      EXPECT_EQ(U8(*clipboard_.text), row.clipboard);
+      EXPECT_EQ(U8(*clipboard_.text), row.after);
     } else {
       EXPECT_FALSE(clipboard_.text);
     }
