@@ -39,13 +39,14 @@ ReadEnd AmountLines::ReadAll(ByteSource& source, char* buffer, std::size_t size)
 void AmountLines::AnswerGathered(Origin origin) {
   text_.Finish();
   if (!text_.valid_utf8()) {
-    Refuse(origin, "byte", text_.bad_byte(), false, "not valid UTF-8");
+    Refuse(origin, "byte", text_.bad_byte(), "not valid UTF-8");
   } else {
     // A text longer than what was kept is refused within it.
     const std::u16string_view text = text_.kept();
     const AmountScan scan = ScanAmount(text.data(), text.size());
     if (scan.fault != AmountFault::kNone) {
-      Refuse(origin, "character", scan.offset, options_.clean, DescribeAmountFault(scan.fault));
+      Refuse(origin, "character", text_.WrittenOffset(scan.offset),
+             DescribeAmountFault(scan.fault));
     } else {
       WriteWords(scan, text.empty());
     }

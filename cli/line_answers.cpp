@@ -11,12 +11,12 @@ void LineAnswers::Answer(std::string_view text) {
   out_.Commit(w + text.size() + 1);
 }
 
-void LineAnswers::Refuse(Origin origin, const char* unit, std::uint64_t offset, bool tidied,
-                         const char* what) {
+void LineAnswers::Refuse(Origin origin, const char* unit, std::uint64_t offset,
+                         std::string_view what) {
   any_refused_ = true;
   Answer({});
   Message(messages_) << origin.kind << " " << origin.number << ", " << unit << " " << offset + 1
-                     << (tidied ? " of the cleaned text" : "") << ": " << what;
+                     << ": " << what;
 }
 
 void LineAnswers::SayCut() {

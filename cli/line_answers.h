@@ -53,8 +53,8 @@ class LineAnswers {
   // One line of output: `text` and LF.
   void Answer(std::string_view text);
   // An empty line of output, and a message: the rule broken at `unit` (byte
-  // or character) `offset` of the text, or of the text after tidying.
-  void Refuse(Origin origin, const char* unit, std::uint64_t offset, bool tidied, const char* what);
+  // or character) `offset` of the text as written.
+  void Refuse(Origin origin, const char* unit, std::uint64_t offset, std::string_view what);
   // The line in progress was lost to a read error.
   void SayCut();
 

@@ -12,6 +12,7 @@ void LineText::Reset() {
   kept_size_ = 0;
   length_ = 0;
   skipped_ = 0;
+  taken_ = 0;
   pending_ = 0;
 }
 
@@ -33,6 +34,7 @@ void LineText::FeedUtf16(std::u16string_view units) {
 
 void LineText::Take(char16_t unit) {
   if (full()) return;
+  const std::uint64_t at = taken_++;
   switch (form_) {
     case LineForm::kAmount:
       break;
@@ -45,8 +47,7 @@ void LineText::Take(char16_t unit) {
           break;
         case PastedUnit::kLineBreak:
           // Cut only if nothing but line breaks follows.
-          if (pending_ < keep_) pending_units_[pending_] = unit;
-          ++pending_;
+          Hold(unit, at);
           return;
         case PastedUnit::kKeep:
           break;
@@ -57,8 +58,7 @@ void LineText::Take(char16_t unit) {
         if (length_ == 0) {
           ++skipped_;
         } else {
-          if (pending_ < keep_) pending_units_[pending_] = unit;
-          ++pending_;
+          Hold(unit, at);
         }
         return;
       }
@@ -66,15 +66,38 @@ void LineText::Take(char16_t unit) {
   }
   // The run before this unit was not at the end after all.
   for (std::uint64_t i = 0; i < pending_ && !full(); ++i) {
-    Commit(i < keep_ ? pending_units_[i] : char16_t{});
+    if (i < keep_) {
+      Commit(pending_units_[i], pending_at_[i], at);
+    } else {
+      Commit(char16_t{}, 0, at);
+    }
   }
   pending_ = 0;
-  if (!full()) Commit(unit);
+  if (!full()) Commit(unit, at, at);
 }
 
-void LineText::Commit(char16_t unit) {
-  if (kept_size_ < keep_) kept_[kept_size_++] = unit;
+void LineText::Hold(char16_t unit, std::uint64_t at) {
+  if (pending_ < keep_) {
+    pending_units_[pending_] = unit;
+    pending_at_[pending_] = at;
+  }
+  ++pending_;
+}
+
+void LineText::Commit(char16_t unit, std::uint64_t at, std::uint64_t next_at) {
+  if (kept_size_ < keep_) {
+    kept_[kept_size_] = unit;
+    kept_at_[kept_size_++] = at;
+  } else {
+    kept_at_[kMaxKeep] = next_at;
+  }
   ++length_;
+}
+
+std::uint64_t LineText::WrittenOffset(std::size_t index) const {
+  if (index < kept_size_) return kept_at_[index];
+  if (length_ > kept_size_) return kept_at_[kMaxKeep];
+  return kept_size_ == 0 ? skipped_ : kept_at_[kept_size_ - 1] + 1;
 }
 
 }  // namespace talvok::cli

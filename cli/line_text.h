@@ -51,9 +51,20 @@ class LineText {
   // Units set aside before it (kUpperAmount: the spaces at its start).
   std::uint64_t skipped() const { return skipped_; }
 
+  // Where the unit at `index` of kept() stands in the line as it was written,
+  // before tidying, counted in units from its start. For the index just past
+  // kept(): where the text goes on after the units kept; for a text longer
+  // than kept(), that is the unit that made it longer, past the run of
+  // spaces (kUpperAmount) or line breaks (kPastedAmount) before it.
+  std::uint64_t WrittenOffset(std::size_t index) const;
+
  private:
   void Take(char16_t unit);
-  void Commit(char16_t unit);
+  // Adds `unit`, written at `at`, to the run that counts only if more follows.
+  void Hold(char16_t unit, std::uint64_t at);
+  // Keeps `unit`, which was written at `at`; `next_at` is where the text goes
+  // on after the run it ends.
+  void Commit(char16_t unit, std::uint64_t at, std::uint64_t next_at);
   // True once nothing more can change kept() or whether the text is longer.
   bool full() const { return length_ > keep_; }
 
@@ -62,14 +73,19 @@ class LineText {
   bool (*is_space_)(char16_t);
   Utf8Decoder decoder_;
   char16_t kept_[kMaxKeep];
+  // Where each unit kept was written, and at kMaxKeep where the text went on.
+  std::uint64_t kept_at_[kMaxKeep + 1];
   std::size_t kept_size_ = 0;
   std::uint64_t length_ = 0;
   std::uint64_t skipped_ = 0;
+  std::uint64_t taken_ = 0;  // units of the line as written, while any may be kept
   // A run of units that counts only if more text follows it (the line breaks
   // at the end of a paste, the spaces at the end of an uppercase text): its
-  // length, and as many of its units as could be kept.
+  // length, and as many of its units, and where they were written, as could
+  // be kept.
   std::uint64_t pending_ = 0;
   char16_t pending_units_[kMaxKeep];
+  std::uint64_t pending_at_[kMaxKeep];
 };
 
 }  // namespace talvok::cli

@@ -34,6 +34,7 @@ ReadEnd PairLines::ReadAll(ByteSource& source, char* buffer, std::size_t size) {
 // The first tab ends the amount; a tab is never part of a UTF-8 sequence, so
 // the bytes can be split there before they are decoded.
 void PairLines::Gather(std::string_view bytes) {
+  if (!bytes.empty()) empty_ = false;
   if (!seen_tab_) {
     const void* tab = std::memchr(bytes.data(), '\t', bytes.size());
     if (tab == nullptr) {
@@ -52,6 +53,7 @@ void PairLines::Forget() {
   amount_.Reset();
   upper_.Reset();
   seen_tab_ = false;
+  empty_ = true;
 }
 
 void PairLines::AnswerGathered(Origin) {
@@ -63,7 +65,8 @@ void PairLines::AnswerGathered(Origin) {
 
 void PairLines::Verdict() {
   if (!seen_tab_) {
-    Invalid(nullptr, nullptr, 0, "no tab between the amount and the uppercase");
+    Invalid(nullptr, nullptr, 0,
+            empty_ ? "the line is empty" : "no tab between the amount and the uppercase");
     return;
   }
   if (!amount_.valid_utf8()) {
@@ -73,7 +76,8 @@ void PairLines::Verdict() {
   const std::u16string_view amount_text = amount_.kept();
   const AmountScan scan = ScanAmount(amount_text.data(), amount_text.size());
   if (scan.fault != AmountFault::kNone) {
-    Invalid("amount", "character", scan.offset, DescribeAmountFault(scan.fault), options_.clean);
+    Invalid("amount", "character", amount_.WrittenOffset(scan.offset),
+            DescribeAmountFault(scan.fault));
     return;
   }
   if (amount_text.empty()) {
@@ -84,7 +88,8 @@ void PairLines::Verdict() {
     Invalid("uppercase", "byte", upper_.bad_byte(), "not valid UTF-8");
     return;
   }
-  Compare(scan.amount, ReadGatheredUpper(upper_, options_.forms), upper_.skipped());
+  const UpperReading reading = ReadGatheredUpper(upper_, options_.forms);
+  Compare(scan.amount, reading, upper_.kept(), upper_.WrittenOffset(reading.offset));
 }
 
 // A line of a plain amount, a tab and a short uppercase of common UTF-8 is
@@ -102,14 +107,16 @@ bool PairLines::Quick(const char* line, std::size_t size) {
   char16_t units[kQuickBytes];
   std::size_t count;
   if (!detail::DecodeCommonUtf8(line + amount_size + 1, upper_size, units, count)) return false;
-  Compare(scan.amount, ReadUpperAmount(std::u16string_view(units, count), options_.forms), 0);
+  const std::u16string_view upper(units, count);
+  const UpperReading reading = ReadUpperAmount(upper, options_.forms);
+  Compare(scan.amount, reading, upper, reading.offset);
   return true;
 }
 
 void PairLines::Compare(const ParsedAmount& written, const UpperReading& reading,
-                        std::uint64_t skipped) {
+                        std::u16string_view upper, std::uint64_t at) {
   if (reading.fault != UpperFault::kNone) {
-    Invalid("uppercase", "character", skipped + reading.offset, DescribeUpperFault(reading.fault));
+    Invalid("uppercase", "character", at, DescribeUpperFault(reading, upper).view());
     return;
   }
   const std::uint64_t amount_cents =
@@ -128,16 +135,14 @@ void PairLines::Compare(const ParsedAmount& written, const UpperReading& reading
        << std::string_view(amount_digits, FormatCents(amount_cents, amount_digits));
 }
 
-// "invalid: [SIDE[, UNIT N[ of the cleaned text]]: ]WHAT"
-void PairLines::Invalid(const char* side, const char* unit, std::uint64_t offset, const char* what,
-                        bool tidied) {
+// "invalid: [SIDE[, UNIT N]: ]WHAT"
+void PairLines::Invalid(const char* side, const char* unit, std::uint64_t offset,
+                        std::string_view what) {
   any_refused_ = true;
   Message line(out_, "invalid: ");
   if (side != nullptr) {
     line << side;
-    if (unit != nullptr) {
-      line << ", " << unit << " " << offset + 1 << (tidied ? " of the cleaned text" : "");
-    }
+    if (unit != nullptr) line << ", " << unit << " " << offset + 1;
     line << ": ";
   }
   line << what;

@@ -39,16 +39,17 @@ class PairLines : public LineHandler<PairLines> {
 
  private:
   void Verdict();
-  // The answer for an acceptable amount and the reading of the uppercase,
-  // whose offsets count from `skipped` units after the tab.
-  void Compare(const ParsedAmount& amount, const UpperReading& reading, std::uint64_t skipped);
-  void Invalid(const char* side, const char* unit, std::uint64_t offset, const char* what,
-               bool tidied = false);
+  // The answer for an acceptable amount and the reading of the uppercase
+  // `upper`; `at` is where the unit reading.offset names stands after the tab.
+  void Compare(const ParsedAmount& amount, const UpperReading& reading, std::u16string_view upper,
+               std::uint64_t at);
+  void Invalid(const char* side, const char* unit, std::uint64_t offset, std::string_view what);
 
   const PairOptions options_;
   LineText amount_;
   LineText upper_;
   bool seen_tab_ = false;
+  bool empty_ = true;  // no byte of the line yet
 };
 
 }  // namespace talvok::cli

@@ -67,24 +67,27 @@ bool UpperLines::Quick(const char* line, std::size_t size) {
   char16_t units[kQuickBytes];
   std::size_t count;
   if (!detail::DecodeCommonUtf8(line, size, units, count)) return false;
-  Answer({"line", lines_}, ReadUpperAmount(std::u16string_view(units, count), options_.forms), 0);
+  const std::u16string_view text(units, count);
+  const UpperReading reading = ReadUpperAmount(text, options_.forms);
+  Answer({"line", lines_}, reading, text, reading.offset);
   return true;
 }
 
 void UpperLines::AnswerGathered(Origin origin) {
   text_.Finish();
   if (!text_.valid_utf8()) {
-    Refuse(origin, "byte", text_.bad_byte(), false, "not valid UTF-8");
+    Refuse(origin, "byte", text_.bad_byte(), "not valid UTF-8");
   } else {
-    Answer(origin, ReadGatheredUpper(text_, options_.forms), text_.skipped());
+    const UpperReading reading = ReadGatheredUpper(text_, options_.forms);
+    Answer(origin, reading, text_.kept(), text_.WrittenOffset(reading.offset));
   }
   text_.Reset();
 }
 
-// `skipped` units came before the text read: spaces set aside.
-void UpperLines::Answer(Origin origin, const UpperReading& reading, std::uint64_t skipped) {
+void UpperLines::Answer(Origin origin, const UpperReading& reading, std::u16string_view text,
+                        std::uint64_t at) {
   if (reading.fault != UpperFault::kNone) {
-    Refuse(origin, "character", skipped + reading.offset, false, DescribeUpperFault(reading.fault));
+    Refuse(origin, "character", at, DescribeUpperFault(reading, text).view());
     return;
   }
   char digits[kMaxAmountDigitsLength];

@@ -35,7 +35,10 @@ class UpperLines : public LineHandler<UpperLines> {
   void Forget() { text_.Reset(); }
 
  private:
-  void Answer(Origin origin, const UpperReading& reading, std::uint64_t skipped);
+  // The reading of `text`; `at` is where the unit reading.offset names
+  // stands in the line as written.
+  void Answer(Origin origin, const UpperReading& reading, std::u16string_view text,
+              std::uint64_t at);
 
   const UpperOptions options_;
   LineText text_;

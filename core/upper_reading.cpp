@@ -25,7 +25,7 @@ enum Code : unsigned {
   kMin = 22,
   kBi = 23,
   kColon = 24,        // : or ：
-  kEveryday = 25,     // 一..九 十 百 千 两 〇
+  kEveryday = 25,     // 一..九 十 百 千 两 〇 另 毛 念 0
   kSpace = 26,        // U+0020 or U+3000; Text::Resolve tells which of these it is:
   kSpaceInside = 27,  // a space that has text after it
   kEnd = 28,          // the end of the text, or the spaces that run up to it
@@ -38,13 +38,41 @@ constexpr bool IsCloser(unsigned code) { return code - kWan < 4; }  // 万 亿 �
 constexpr bool IsFraction(unsigned code) { return code - kJiao < 2; }
 constexpr bool IsZheng(unsigned code) { return code - kZheng < 2; }
 
+// The traditional forms the rules accept, each read as its simplified form.
+// The settlement rules name 貳 陸 億 萬 圓 as examples of amounts in
+// traditional characters that must be accepted; by the standard tables of
+// simplified and traditional characters these are all the words of an amount
+// that have a traditional form of their own, with 參 for 叁 (the form the
+// financial numerals take in traditional script) and 幣 in 人民幣. The other
+// words (零 壹 肆 伍 柒 捌 玖 拾 佰 仟 元 角 分 整 正 人 民) are written alike in
+// both scripts. Variant shapes that are not the traditional form are refused
+// as any other character: 叄 and 貮, which the mainland tables list as
+// eliminated variants of 叁 and 贰 and Taiwan's as non-standard ones, and the
+// old 弌 弍 弎, which one stroke turns into one another.
+struct ScriptPair {
+  char16_t simplified;
+  char16_t traditional;
+};
+constexpr ScriptPair kTraditionalForms[] = {
+    {u'贰', u'貳'}, {u'叁', u'參'}, {u'陆', u'陸'}, {u'万', u'萬'},
+    {u'亿', u'億'}, {u'圆', u'圓'}, {u'币', u'幣'},
+};
+
+// The simplified form of a traditional `unit`, 0 for any other unit.
+constexpr char16_t SimplifiedOf(char16_t unit) {
+  for (const ScriptPair& pair : kTraditionalForms) {
+    if (pair.traditional == unit) return pair.simplified;
+  }
+  return 0;
+}
+
 // Every unit the reader knows, in a table indexed by a multiplicative hash
 // that gives each of them its own slot (512 bytes). A slot holds the unit in
 // its low half and its code above, so that for the unit of the slot
 // rotr(slot ^ unit, 16) is the code, and for any other unit the nonzero low
 // half lands on top and makes a value far past every code.
 constexpr int kHashBits = 7;
-constexpr std::uint32_t kHashMultiplier = 0x5A709E9D;  // found by search; checked below
+constexpr std::uint32_t kHashMultiplier = 0x6B4B0DD7;  // found by search; checked below
 
 constexpr unsigned Slot(char16_t unit) {
   return static_cast<std::uint32_t>(unit * kHashMultiplier) >> (32 - kHashBits);
@@ -65,31 +93,44 @@ struct UnitTable {
   }
 };
 
-constexpr UnitTable MakeUnitTable() {
+// With `traditional`, the traditional forms have the codes of their
+// simplified ones; without, they are no part of an amount.
+constexpr UnitTable MakeUnitTable(bool traditional) {
   UnitTable table{};
   for (std::uint32_t& entry : table.slot) entry = kEmptySlot;
   const std::u16string_view words = u"零壹贰叁肆伍陆柒捌玖拾佰仟万亿元圆角分整正人民币";
   for (unsigned w = 0; w < words.size(); ++w) table.Add(words[w], kZero + w);
+  if (traditional) {
+    for (const ScriptPair& pair : kTraditionalForms) {
+      table.Add(pair.traditional, kZero + static_cast<unsigned>(words.find(pair.simplified)));
+    }
+  }
   table.Add(u':', kColon);
   table.Add(u'：', kColon);
   table.Add(u' ', kSpace);
   table.Add(u'\u3000', kSpace);
-  for (char16_t everyday : std::u16string_view(u"一二三四五六七八九十百千两〇")) {
+  // The everyday numerals, and the substitutes the rules forbid by name with
+  // them: 另 and 0 for 零, 毛 for 角, 念 for 贰拾.
+  for (char16_t everyday : std::u16string_view(u"一二三四五六七八九十百千两〇另毛念0")) {
     table.Add(everyday, kEveryday);
   }
   return table;
 }
 
-constexpr UnitTable kUnits = MakeUnitTable();
-static_assert(!kUnits.collision && kUnits.slot[Slot(u'零')] == u'零',
+// As the rules allow, and for the strict form's first reading, in which a
+// traditional form ends the reading as soon as it is met.
+constexpr UnitTable kUnitsBothScripts = MakeUnitTable(true);
+constexpr UnitTable kUnitsSimplified = MakeUnitTable(false);
+static_assert(!kUnitsBothScripts.collision && kUnitsBothScripts.slot[Slot(u'零')] == u'零',
               "every known unit needs a slot of its own");
 
 constexpr bool IsSpace(char16_t unit) { return IsSpaceAroundUpper(unit); }
 
 // The text and where it ends: a whole text ends at its last unit (spaces
 // before it are around it); a cut one goes on with a unit that is no part of
-// an amount.
-template <bool kCut>
+// an amount. With kTraditional, the traditional forms are read as their
+// simplified ones.
+template <bool kCut, bool kTraditional>
 struct Text {
   const char16_t* s;
   const char16_t* end;
@@ -100,16 +141,25 @@ struct Text {
   // where it may matter, Resolve tells whether it is around the text.
   unsigned Look(const char16_t* p) const {
     if (p >= end) return kCut ? kOther : kEnd;
-    const char16_t unit = *p;
-    const std::uint32_t mixed = kUnits.slot[Slot(unit)] ^ unit;
-    return mixed >> 16 | mixed << 16;
+    return LookInside(p);
   }
 
   // Look for a unit known to be inside the text.
   static unsigned LookInside(const char16_t* p) {
     const char16_t unit = *p;
-    const std::uint32_t mixed = kUnits.slot[Slot(unit)] ^ unit;
+    const UnitTable& units = kTraditional ? kUnitsBothScripts : kUnitsSimplified;
+    const std::uint32_t mixed = units.slot[Slot(unit)] ^ unit;
     return mixed >> 16 | mixed << 16;
+  }
+
+  // Text after a complete amount, named at its first unit that is not a
+  // space; a cut text names its end when only spaces are left.
+  UpperReading RefuseTextAfter(const char16_t* p) const {
+    while (p < end && IsSpace(*p)) ++p;
+    UpperReading reading;
+    reading.fault = UpperFault::kTextAfterAmount;
+    reading.offset = At(p);
+    return reading;
   }
 
   // kEnd for a space that only spaces follow to the end of a whole text,
@@ -436,8 +486,8 @@ UpperReading RefuseAfterJiao(unsigned code, std::size_t at, bool strict) {
 // One pass from left to right: 人民币 and its colon, the integer part up to
 // 元 through the automaton (a digit with the unit after it, a 零, or a unit
 // that closes a section), then what follows 元.
-template <bool kStrict, bool kCut>
-UpperReading Read(const Text<kCut> text) {
+template <bool kStrict, class AnyText>
+UpperReading Read(const AnyText text) {
   const IntegerTables& tables = kAutomaton.tables[kStrict];
 
   const char16_t* p = text.s;
@@ -466,7 +516,10 @@ UpperReading Read(const Text<kCut> text) {
   unsigned state = kStartState;
   // A verdict kept for the closing unit: its entry, and above it its offset.
   std::uint64_t held = 0;
-  bool yuan_place_zero;  // a 零 before 角 is then the writer's choice
+  // What the fraction follows: 元 after a 元 digit that is not 0, 元 after a
+  // 元 place of 0 in a non-zero amount (a 零 before 角 is then the writer's
+  // choice), or nothing (under one yuan, written from 角 or 分).
+  enum { kAfterYuan, kAfterYuanPlaceZero, kWithoutYuan } before_fraction;
   for (;;) {
     unsigned closer;
     bool after_unit_digit = false;
@@ -492,6 +545,14 @@ UpperReading Read(const Text<kCut> text) {
         continue;
       }
       if (!IsCloser(unit)) {
+        if (IsFraction(unit) && state - kStartState < 2) {
+          // The first digit is 角's or 分's: an amount under one yuan, written
+          // without 零元, and a 零 before it stands for nothing.
+          if (state != kStartState) return Refused(UpperFault::kNeedlessZero, text.At(p) - 1);
+          if (kStrict) return Refused(UpperFault::kZeroYuanLeftOut, text.At(p));
+          before_fraction = kWithoutYuan;
+          break;
+        }
         return RefuseAfterIntegerDigit(text.Resolve(unit, p + 1), text.At(p + 1));
       }
       // The unit digit. Units out of order at the closing unit and a held
@@ -518,6 +579,10 @@ UpperReading Read(const Text<kCut> text) {
     } else if (IsCloser(code)) {
       closer = code;
     } else {
+      // 零 taken for the digit of a unit whose place is 0.
+      if (ZeroOf(state) && (IsPlace(code) || IsFraction(code))) {
+        return Refused(UpperFault::kUnitForZero, text.At(p));
+      }
       return RefuseInInteger(text.Resolve(code, p), text.At(p));
     }
 
@@ -533,7 +598,7 @@ UpperReading Read(const Text<kCut> text) {
     integer += section * kSectionScale[closer - kWan];
     ++p;
     if (next == kDone) {
-      yuan_place_zero = integer != 0 && !after_unit_digit;
+      before_fraction = integer != 0 && !after_unit_digit ? kAfterYuanPlaceZero : kAfterYuan;
       break;
     }
     section = 0;
@@ -541,7 +606,8 @@ UpperReading Read(const Text<kCut> text) {
     code = text.Look(p);
   }
 
-  // After 元: 整, or 角 and 分 with their digits, and the 零 the rules want.
+  // After 元 (or at the first digit of an amount under one yuan): 整, or 角
+  // and 分 with their digits, and the 零 the rules want.
   UpperReading reading;
   reading.amount.integer = integer;
   bool after_fen = false;
@@ -557,20 +623,27 @@ UpperReading Read(const Text<kCut> text) {
       if (IsZheng(code)) return Refused(UpperFault::kNeedlessZero, text.At(p) - 1);
     }
     if (!IsDigit(code)) {
-      if (IsFraction(code)) return Refused(UpperFault::kUnitWithoutDigit, text.At(p));
+      if (IsFraction(code)) {
+        return Refused(fraction_zero ? UpperFault::kUnitForZero : UpperFault::kUnitWithoutDigit,
+                       text.At(p));
+      }
       return RefuseAfterYuan(text.Resolve(code, p), text.At(p), fraction_zero);
     }
     const unsigned unit = text.Look(p + 1);
     if (unit == kFen) {
-      // 角 is 0: the 零 for it is never left out.
-      if (!fraction_zero) return Refused(UpperFault::kMissingZero, text.At(p));
+      // 角 is 0: the 零 for it after 元 is never left out.
+      if (!fraction_zero && before_fraction != kWithoutYuan) {
+        return Refused(UpperFault::kMissingZero, text.At(p));
+      }
       reading.amount.fen = code;
       reading.amount.places = 2;
       after_fen = true;
       p += 1;
     } else if (unit == kJiao) {
       if (fraction_zero) {
-        if (!yuan_place_zero) return Refused(UpperFault::kNeedlessZero, text.At(p) - 1);
+        if (before_fraction != kAfterYuanPlaceZero) {
+          return Refused(UpperFault::kNeedlessZero, text.At(p) - 1);
+        }
         if (kStrict) return Refused(UpperFault::kZeroAdded, text.At(p) - 1);
       }
       reading.amount.jiao = code;
@@ -591,7 +664,10 @@ UpperReading Read(const Text<kCut> text) {
         if (kStrict && code == kZhengAlt) return Refused(UpperFault::kZhengVariant, text.At(p));
       } else {
         code = text.Resolve(code, p);
-        if (code == kEnd && !kStrict) return reading;
+        if (!kStrict) {
+          if (code == kEnd) return reading;
+          if (code == kSpaceInside) return text.RefuseTextAfter(p);
+        }
         return RefuseAfterJiao(code, text.At(p), kStrict);
       }
     } else {
@@ -603,13 +679,36 @@ UpperReading Read(const Text<kCut> text) {
   code = text.Resolve(text.Look(p), p);
   if (code == kEnd) return reading;
   if (after_fen && IsZheng(code)) return Refused(UpperFault::kZhengAfterFen, text.At(p));
-  return Refused(UpperFault::kTextAfterAmount, text.At(p));
+  return text.RefuseTextAfter(p);
+}
+
+// As Talvok writes, a traditional form is a variant, named where it stands
+// unless what comes before it breaks a rule. Nearly every text has none:
+// read first as if there were none, and again only for a text refused that
+// has one.
+template <bool kCut>
+UpperReading ReadAsTalvokWrites(const char16_t* s, const char16_t* end) {
+  UpperReading reading = Read<true>(Text<kCut, false>{s, end});
+  if (reading.fault != UpperFault::kNone) {
+    const char16_t* first = s;
+    while (first < end && SimplifiedOf(*first) == 0) ++first;
+    if (first != end) {
+      reading = Read<true>(Text<kCut, true>{s, end});
+      const auto at = static_cast<std::size_t>(first - s);
+      if (reading.fault == UpperFault::kNone || reading.offset > at) {
+        reading = Refused(UpperFault::kTraditionalForm, at);
+      }
+    }
+  }
+  return reading;
 }
 
 template <bool kCut>
 UpperReading ReadText(std::u16string_view text, UpperForms forms) {
-  const Text<kCut> t{text.data(), text.data() + text.size()};
-  return forms == UpperForms::kAsTalvokWrites ? Read<true>(t) : Read<false>(t);
+  const char16_t* const s = text.data();
+  const char16_t* const end = s + text.size();
+  return forms == UpperForms::kAsTalvokWrites ? ReadAsTalvokWrites<kCut>(s, end)
+                                              : Read<false>(Text<kCut, true>{s, end});
 }
 
 }  // namespace
@@ -622,18 +721,24 @@ UpperReading ReadUpperAmountStart(std::u16string_view start, UpperForms forms) n
   return ReadText<true>(start, forms);
 }
 
-const char* DescribeUpperFault(UpperFault fault) noexcept {
+namespace {
+
+// The reason for each fault; @ stands for the unit named, # for its
+// simplified form.
+const char* Reason(UpperFault fault) {
   switch (fault) {
     case UpperFault::kNone:
       return "no fault";
     case UpperFault::kUnitWithoutDigit:
       return "a unit without its digit";
+    case UpperFault::kUnitForZero:
+      return "@ is not written when it is 0";
     case UpperFault::kEverydayNumeral:
-      return "an everyday numeral instead of a financial one";
+      return "the everyday numeral @ instead of a financial one";
     case UpperFault::kMissingZheng:
       return "整 missing after 元";
     case UpperFault::kZhengAfterFen:
-      return "整 after 分";
+      return "@ after 分";
     case UpperFault::kDoubleZero:
       return "two 零 in a row";
     case UpperFault::kNeedlessZero:
@@ -643,7 +748,7 @@ const char* DescribeUpperFault(UpperFault fault) noexcept {
     case UpperFault::kUnitOrder:
       return "units out of order or repeated";
     case UpperFault::kEmptySection:
-      return "a section unit after an all-zero section";
+      return "@ after a section of zeros";
     case UpperFault::kTooManyDigits:
       return "more than 12 integer digits";
     case UpperFault::kGapAfterPrefix:
@@ -667,7 +772,7 @@ const char* DescribeUpperFault(UpperFault fault) noexcept {
     case UpperFault::kPrefixWritten:
       return "人民币 before the amount";
     case UpperFault::kYuanVariant:
-      return "圆 where 元 is written";
+      return "@ where 元 is written";
     case UpperFault::kZhengVariant:
       return "正 where 整 is written";
     case UpperFault::kZhengLeftOut:
@@ -676,8 +781,48 @@ const char* DescribeUpperFault(UpperFault fault) noexcept {
       return "零 added here";
     case UpperFault::kZeroLeftOut:
       return "零 left out here";
+    case UpperFault::kTraditionalForm:
+      return "@ where # is written";
+    case UpperFault::kZeroYuanLeftOut:
+      return "零元 left out";
   }
   return "unknown fault";
+}
+
+// Appends `unit` in UTF-8, if there is room; nothing for 0.
+void AppendUnit(UpperFaultText& out, char16_t unit) {
+  if (unit == 0 || out.size + 3 > sizeof out.text) return;
+  char* w = out.text + out.size;
+  if (unit < 0x80) {
+    *w = static_cast<char>(unit);
+    out.size += 1;
+  } else if (unit < 0x800) {
+    w[0] = static_cast<char>(0xC0 | unit >> 6);
+    w[1] = static_cast<char>(0x80 | (unit & 0x3F));
+    out.size += 2;
+  } else {
+    w[0] = static_cast<char>(0xE0 | unit >> 12);
+    w[1] = static_cast<char>(0x80 | (unit >> 6 & 0x3F));
+    w[2] = static_cast<char>(0x80 | (unit & 0x3F));
+    out.size += 3;
+  }
+}
+
+}  // namespace
+
+UpperFaultText DescribeUpperFault(const UpperReading& reading, std::u16string_view text) noexcept {
+  UpperFaultText out;
+  const char16_t unit = reading.offset < text.size() ? text[reading.offset] : char16_t{0};
+  for (const char* c = Reason(reading.fault); *c != '\0'; ++c) {
+    if (*c == '@') {
+      AppendUnit(out, unit);
+    } else if (*c == '#') {
+      AppendUnit(out, SimplifiedOf(unit));
+    } else if (out.size < sizeof out.text) {
+      out.text[out.size++] = *c;
+    }
+  }
+  return out;
 }
 
 std::size_t FormatAmountDigits(const UpperAmount& amount, char* out) noexcept {

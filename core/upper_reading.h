@@ -4,8 +4,15 @@
 //
 // What is accepted (UpperForms::kAsTheRulesAllow):
 // - every text ConvertAmountToUpper writes;
+// - the traditional forms the rules accept: 貳 參 陸 萬 億 圓 for 贰 叁 陆 万 亿
+//   圆 (and 幣 in 人民幣), each read as its simplified form, also mixed with
+//   simplified ones in one text (the list and why it is complete:
+//   kTraditionalForms in upper_reading.cpp);
 // - 圆 for 元, and 正 for 整;
 // - 整 (or 正) after 角 written or left out: 壹元伍角整 and 壹元伍角;
+// - an amount under one yuan written from 角 or 分, without 零元: 伍角整,
+//   伍角伍分, 伍分 (a 零 before its first digit is refused: 零伍分 says nothing
+//   the 零 could stand for, as 零壹元 does not);
 // - one 零 written or left out where the rules leave it to the writer: where
 //   the 元 place is 0 in a non-zero integer part and 角 is not 0 (1680.32:
 //   壹仟陆佰捌拾元叁角贰分 or 壹仟陆佰捌拾元零叁角贰分), and where a run of zeros
@@ -32,7 +39,8 @@
 // complete), and the offset names the unit that breaks the rule. That is the unit itself, except
 // for 零: a 零 that turns out to stand where no zero is written is named at the 零 (in 壹仟零壹佰元
 // it shows at 佰), and a 零 that is missing is named at the digit it should stand before (in
-// 壹仟玖元 it shows at 元 and is named at 玖).
+// 壹仟玖元 it shows at 元 and is named at 玖); and text after a complete amount is named at its
+// first unit that is not a space.
 #pragma once
 
 #include <cstddef>
@@ -47,10 +55,11 @@ namespace talvok {
 enum class UpperFault : std::uint8_t {
   kNone,
   kUnitWithoutDigit,  // 拾 in 拾万元整, 角 right after 元: a unit needs its digit
-  kEverydayNumeral,   // 一 二 三 … 九 十 百 千 两 〇 instead of the financial words
-  kMissingZheng,      // the text ends at 元 without 整 or 正
-  kZhengAfterFen,     // 整 or 正 after 分
-  kDoubleZero,        // 零零
+  kUnitForZero,       // 角 in 壹元零角伍分: a place that is 0 is not written
+  kEverydayNumeral,  // 一 二 … 九 十 百 千 两 〇 另 毛 念 0 instead of the financial words
+  kMissingZheng,    // the text ends at 元 without 整 or 正
+  kZhengAfterFen,   // 整 or 正 after 分
+  kDoubleZero,      // 零零
   kNeedlessZero,    // 零 where no zero is written: 壹仟零壹佰, 壹拾零元, 壹元零伍角
   kMissingZero,     // 零 left out where the rules require it: 壹仟玖元 for 1009
   kUnitOrder,       // units out of order or repeated: 壹拾伍佰, 壹万贰万, 伍角 before 元
@@ -66,13 +75,20 @@ enum class UpperFault : std::uint8_t {
   kMisplacedWord,    // 整, 人民币 or a colon where it has no place
   kBadCharacter,     // a character that is no part of an uppercase amount
   // Variants the rules allow but Talvok does not write.
-  kPrefixWritten,  // 人民币 before the amount
-  kYuanVariant,    // 圆 for 元
-  kZhengVariant,   // 正 for 整
-  kZhengLeftOut,   // no 整 after 角
-  kZeroAdded,      // a 零 that Talvok leaves out
-  kZeroLeftOut,    // a 零 that Talvok writes, left out
+  kPrefixWritten,    // 人民币 before the amount
+  kYuanVariant,      // 圆 for 元
+  kZhengVariant,     // 正 for 整
+  kZhengLeftOut,     // no 整 after 角
+  kZeroAdded,        // a 零 that Talvok leaves out
+  kZeroLeftOut,      // a 零 that Talvok writes, left out
+  kTraditionalForm,  // 貳 for 贰 and the other traditional forms
+  kZeroYuanLeftOut,  // an amount under one yuan written from 角 or 分
 };
+
+// The faults of the last group: what the rules allow and Talvok does not write.
+constexpr bool IsUpperVariant(UpperFault fault) {
+  return fault >= UpperFault::kPrefixWritten && fault <= UpperFault::kZeroYuanLeftOut;
+}
 
 // The amount an uppercase text names.
 struct UpperAmount {
@@ -113,13 +129,17 @@ constexpr bool IsSpaceAroundUpper(char16_t unit) { return unit == u' ' || unit =
 // long text loses nothing: let T be the text without the spaces at its start
 // and end; when T is longer than kMaxUpperReadLength, it is refused, and
 // ReadUpperAmountStart(T.substr(0, kMaxUpperReadLength + 1), forms) gives
-// the same fault at the same offset, counted from T's first unit. So does
-// ReadUpperAmount on that start when its last unit is not a space.
+// the same fault at the same offset, counted from T's first unit, with one
+// exception: when the start ends in spaces after a complete amount, the text
+// after it is named at the end of the start (offset kMaxUpperReadLength + 1)
+// and stands in T at the first unit past the start that is not a space. So
+// does ReadUpperAmount on that start when its last unit is not a space.
 //
 // For a line read in pieces: skip the spaces at its start (counting them for
 // the offset), keep the next kMaxUpperReadLength + 1 units, and note whether
-// anything but spaces comes after them. If not, ReadUpperAmount on the units
-// kept is the verdict on the line; if so, ReadUpperAmountStart on them is.
+// anything but spaces comes after them, and where. If not, ReadUpperAmount on
+// the units kept is the verdict on the line; if so, ReadUpperAmountStart on
+// them is.
 [[nodiscard]] UpperReading ReadUpperAmount(std::u16string_view text, UpperForms forms) noexcept;
 
 // Reads `start` as the beginning of a longer text: as if a unit that is not
@@ -129,9 +149,16 @@ constexpr bool IsSpaceAroundUpper(char16_t unit) { return unit == u' ' || unit =
 [[nodiscard]] UpperReading ReadUpperAmountStart(std::u16string_view start,
                                                 UpperForms forms) noexcept;
 
-// The reason for `fault`, as a short English phrase that quotes the
-// characters concerned in UTF-8, e.g. "two 零 in a row".
-const char* DescribeUpperFault(UpperFault fault) noexcept;
+// The reason for a refusal of `text` in words: a short English phrase in
+// UTF-8 that quotes the characters concerned, among them the one written at
+// the offset where the reason names it: "two 零 in a row", "正 after 分",
+// "貳 where 贰 is written". `text` is the text that was read.
+struct UpperFaultText {
+  char text[96];
+  std::size_t size = 0;
+  std::string_view view() const { return std::string_view(text, size); }
+};
+UpperFaultText DescribeUpperFault(const UpperReading& reading, std::u16string_view text) noexcept;
 
 // Room for the amount in digits: 12 integer digits, the point and 2 decimals.
 inline constexpr std::size_t kMaxAmountDigitsLength = 15;

@@ -1,10 +1,11 @@
 // Fuzzes ReadUpperAmount and ReadUpperAmountStart.
 //
 // Each input is used three times: as raw UTF-16 units; with every byte
-// picking one unit from a small alphabet of the words of amounts and their
-// look-alikes, so that near-misses are common; and as an acceptable amount,
-// one of its allowed writings (with 人民币 and spaces or not) and then a few
-// edits of single units. On every text:
+// picking one unit from a small alphabet of the words of amounts, their
+// traditional forms and their look-alikes, so that near-misses are common;
+// and as an acceptable amount, one of its allowed writings (with 人民币 and
+// spaces or not, its words in either script as the bytes pick) and then a
+// few edits of single units. On every text:
 // - an accepted text is an allowed writing of the amount read, by the
 //   generator of the test support library, and under the strict form it is
 //   exactly what ConvertAmountToUpper writes for that amount;
@@ -47,8 +48,9 @@ constexpr char16_t kAlphabet[] = {
     u'拾', u'佰', u'仟', u'万',     u'亿', u'元', u'圆',     u'角', u'分', u'整',
     u'正', u'拾', u'仟', u'万',     u'亿', u'元', u'角',     u'分', u'整',  // units more often
     u'人', u'民', u'币', u':',      u'：', u' ',  u'\u3000', u' ',  u'一', u'十',
-    u'百', u'千', u'两', u'〇',             // everyday numerals
-    u'\t', u'1',  u'\0', u'\xD800', u'貳',  // and other look-alikes
+    u'百', u'千', u'两', u'〇',     u'另', u'毛', u'念',     u'0',  // everyday numerals
+    u'貳', u'參', u'陸', u'萬',     u'億', u'圓', u'幣',            // traditional forms
+    u'\t', u'1',  u'\0', u'\xD800', u'叄', u'貮',                   // and other look-alikes
 };
 
 bool IsSpace(char16_t unit) { return unit == u' ' || unit == u'\u3000'; }
@@ -58,12 +60,17 @@ std::string Digits(const talvok::UpperAmount& amount) {
   return std::string(out, talvok::FormatAmountDigits(amount, out));
 }
 
-bool IsVariant(UpperFault fault) {
-  return fault >= UpperFault::kPrefixWritten && fault <= UpperFault::kZeroLeftOut;
-}
-
-bool SameVerdict(const UpperReading& a, const UpperReading& b, std::size_t shift) {
-  return a.fault == b.fault && a.offset + shift == b.offset;
+// Whether the verdict `start` on the first units of `trimmed` is `whole`,
+// the verdict on the text `trimmed` stands in `shift` units from its start.
+// Text after the amount at the end of the start stands at the first unit
+// after it that is not a space.
+bool SameVerdict(const UpperReading& start, std::u16string_view kept, std::u16string_view trimmed,
+                 const UpperReading& whole, std::size_t shift) {
+  std::size_t offset = start.offset;
+  if (start.fault == UpperFault::kTextAfterAmount && offset == kept.size()) {
+    while (offset < trimmed.size() && IsSpace(trimmed[offset])) ++offset;
+  }
+  return start.fault == whole.fault && offset + shift == whole.offset;
 }
 
 void CheckText(const std::u16string& text) {
@@ -78,21 +85,20 @@ void CheckText(const std::u16string& text) {
   for (const UpperReading* reading : {&rules, &strict}) {
     if (reading->fault == UpperFault::kNone) continue;
     if (reading->offset > text.size()) Fail("offset past the end of the text", text);
-    if (std::string_view(talvok::DescribeUpperFault(reading->fault)) == "unknown fault")
+    const talvok::UpperFaultText described = talvok::DescribeUpperFault(*reading, text);
+    const std::string_view reason = described.view();
+    if (reason == "unknown fault" || reason.find('@') != std::string_view::npos ||
+        reason.find('#') != std::string_view::npos)
       Fail("a fault without a description", text);
   }
 
   if (rules.fault == UpperFault::kNone) {
     const std::string digits = Digits(rules.amount);
-    const std::vector<std::string> allowed = talvok::test::AllowedWritings(digits);
-    const std::string core = talvok::test::StripSpacesAndPrefix(U8(text));
-    bool found = false;
-    for (const std::string& writing : allowed) found = found || writing == core;
-    if (!found) {
+    if (!talvok::test::IsAllowedWriting(U8(text), digits)) {
       std::fprintf(stderr, "text %s read as %s\n", U8(text).c_str(), digits.c_str());
       Fail("accepted a writing the rules do not allow", text);
     }
-    if (strict.fault != UpperFault::kNone && !IsVariant(strict.fault))
+    if (strict.fault != UpperFault::kNone && !talvok::IsUpperVariant(strict.fault))
       Fail("the strict form refuses an allowed writing for a rule, not as a variant", text);
   }
   if (strict.fault == UpperFault::kNone) {
@@ -107,9 +113,10 @@ void CheckText(const std::u16string& text) {
     const std::u16string_view kept = trimmed.substr(0, talvok::kMaxUpperReadLength + 1);
     for (UpperForms forms : kBothForms) {
       const UpperReading whole = ReadUpperAmount(text, forms);
-      if (!SameVerdict(ReadUpperAmountStart(kept, forms), whole, first))
+      if (!SameVerdict(ReadUpperAmountStart(kept, forms), kept, trimmed, whole, first))
         Fail("the first units of a long text give another verdict", text);
-      if (!IsSpace(kept.back()) && !SameVerdict(ReadUpperAmount(kept, forms), whole, first))
+      if (!IsSpace(kept.back()) &&
+          !SameVerdict(ReadUpperAmount(kept, forms), kept, trimmed, whole, first))
         Fail("the first units of a long text, read whole, give another verdict", text);
     }
   } else {
@@ -163,14 +170,21 @@ void CheckShaped(const std::uint8_t* data, std::size_t size) {
   const std::size_t prefix = bytes.Next() % 5;
   const char* const spaces[] = {"", "", " ", "\u3000 "};
   const std::uint8_t around = bytes.Next();
-  std::u16string text = U16(std::string(spaces[around % 4]) + prefixes[prefix] + writings[choice] +
-                            spaces[(around >> 2) % 4]);
+  // Half the time, some words in traditional script: one byte picks which.
+  const std::uint8_t script = bytes.Next();
+  std::string words = std::string(prefixes[prefix]) + writings[choice];
+  if (script % 2 != 0) {
+    // The seven bits left, over and over, for the words that have a form.
+    words = talvok::test::InTraditionalScript(words, (script >> 1) * 0x0102040810204081u);
+  }
+  const bool simplified = talvok::test::InSimplifiedScript(words) == words;
+  std::u16string text = U16(std::string(spaces[around % 4]) + words + spaces[(around >> 2) % 4]);
   const UpperReading rules = ReadUpperAmount(text, UpperForms::kAsTheRulesAllow);
   if (rules.fault != UpperFault::kNone || Digits(rules.amount) != normal) {
     std::fprintf(stderr, "amount %s\n", normal.c_str());
     Fail("an allowed writing does not read back as its amount", text);
   }
-  const bool talvoks = choice == 0 && prefixes[prefix][0] == '\0';
+  const bool talvoks = choice == 0 && prefixes[prefix][0] == '\0' && simplified;
   if ((ReadUpperAmount(text, UpperForms::kAsTalvokWrites).fault == UpperFault::kNone) != talvoks)
     Fail("the strict form does not accept exactly Talvok's writing", text);
   CheckText(text);

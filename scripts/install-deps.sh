@@ -15,6 +15,12 @@ packages=(
   g++-i686-linux-gnu qemu-user
   # The release folder: its archives, and the man page checked as man reads it.
   zip man-db
+  # The Linux dialog with Qt 5 and Qt 6, its X11 clipboard through xcb, its
+  # icon taken from the Windows one; xclip and a clipboard manager
+  # (xfsettingsd, run under dbus-run-session) for its tests.
+  qtbase5-dev qt6-base-dev libxcb1-dev icoutils xclip xfce4-settings dbus-daemon
+  # Its Debian package, made with dpkg's tools and checked without installing.
+  dpkg-dev lintian desktop-file-utils
 )
 wanted=()
 for p in "${packages[@]}"; do

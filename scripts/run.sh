@@ -2,18 +2,16 @@
 # Builds Talvok and starts it: the dialog under wine64 on your display (the
 # 64-bit build; this machine cannot run the shipped 32-bit one), or, without
 # a display, says how to get one and shows the command-line converter instead.
+# With --linux: builds and starts the Linux dialog (Qt) instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-for preset in mingw-i686 mingw-x86_64 native; do
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$(nproc)" --target $([[ $preset == native ]] && echo talvok-cli || echo Talvok) >/dev/null
-done
-echo "Built build/mingw-i686/bin/Talvok.exe (copy this one file to Windows and run it)"
-echo "  and build/mingw-x86_64/bin/Talvok.exe (the same program, 64-bit)"
 
-if [[ -z ${DISPLAY:-} ]]; then
+# Without a display the dialog cannot be shown: says how to get one, shows
+# the command-line converter instead, and ends.
+need_display() {
+  [[ -n ${DISPLAY:-} ]] && return 0
   echo
   echo "No display (DISPLAY is not set), so the dialog cannot be shown here."
   echo "Run this command from a desktop session, or over 'ssh -X', to see it."
@@ -21,7 +19,23 @@ if [[ -z ${DISPLAY:-} ]]; then
   echo "  build/native/bin/talvok-cli 1234.56"
   build/native/bin/talvok-cli 1234.56
   exit 0
+}
+
+if [[ ${1:-} == --linux ]]; then
+  cmake --preset native >/dev/null
+  cmake --build --preset native -j "$(nproc)" --target talvok talvok-cli >/dev/null
+  echo "Built build/native/bin/talvok (the Linux dialog) and build/native/bin/talvok-cli"
+  need_display
+  exec build/native/bin/talvok
 fi
+
+for preset in mingw-i686 mingw-x86_64 native; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$(nproc)" --target $([[ $preset == native ]] && echo talvok-cli || echo Talvok) >/dev/null
+done
+echo "Built build/mingw-i686/bin/Talvok.exe (copy this one file to Windows and run it)"
+echo "  and build/mingw-x86_64/bin/Talvok.exe (the same program, 64-bit)"
+need_display
 
 # A Wine prefix of Talvok's own, under a Chinese locale so that the program
 # sees code page 936 as on a Simplified Chinese Windows. The locale is

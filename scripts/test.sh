@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds and runs every test: native (plain and sanitized), the fuzz targets
-# briefly, both Windows builds, and the Windows tests under wine64 in a private
-# Xvfb display, first with the Chinese code page 936 and then a Western one.
+# Builds and runs every test: native (plain and sanitized; the Linux dialog
+# with Qt 5 and Qt 6, each test on an Xvfb display of its own), the Debian
+# package made from the native build and checked unpacked, the fuzz
+# targets briefly, both Windows builds, and the Windows tests under wine64 in
+# a private Xvfb display, first with the Chinese code page 936 and then a
+# Western one.
 # Fails when any test fails.
 # core/ and talvok-cli are also built as the shipped 32-bit code and tested
 # under qemu-i386, and the release folder is built twice and compared.
@@ -21,6 +24,17 @@ step "native build and tests"
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
+
+step "Debian package from the native build, checked without installing it"
+started=$SECONDS
+deb=$(bash scripts/make-deb.sh build/native build/deb)
+bash scripts/check-deb.sh "$deb" build/native/bin/x11_probe
+echo "package made and checked in $((SECONDS - started)) s"
+
+step "the Linux dialog built with Qt 6 (the native build above uses Qt 5)"
+cmake -S . -B build/qt6 -DCMAKE_BUILD_TYPE=Release -DTALVOK_QT=6 -DTALVOK_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build/qt6 -j "$jobs" --target talvok converter_window_tests x11_probe
+ctest --test-dir build/qt6 -L qt --output-on-failure
 
 step "native tests under AddressSanitizer and UBSan"
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTALVOK_SANITIZE=ON >/dev/null

@@ -5,7 +5,8 @@
 #include <new>
 #include <utility>
 
-#include "framework/faults.h"
+#include "framework/text.h"
+#include "model/faults.h"
 
 namespace talvok {
 
@@ -108,7 +109,7 @@ OwnedBlock MakeAnsiBlock(const std::wstring& text) {
 
 bool Place(UINT format, OwnedBlock& block) {
   if (!block) return false;
-  if (format == CF_TEXT && faults::Active("set-text")) return false;
+  if (faults::Active(format == CF_TEXT ? "set-text" : "set-unicode")) return false;
   if (!SetClipboardData(format, block.get())) return false;
   block.Release();
   return true;
@@ -124,63 +125,75 @@ SIZE_T BoundedLength(const T* units, SIZE_T count) {
   return length;
 }
 
-PasteSource ReadUnicode(HANDLE handle, std::wstring& text) {
+PasteRead ReadUnicode(HANDLE handle, std::wstring& text) {
   const LockedMemory<wchar_t> memory(handle);
-  if (!memory.data()) return PasteSource::kNoText;
+  if (!memory.data()) return PasteRead::kNoText;
   const SIZE_T length = BoundedLength(memory.data(), memory.count());
-  if (length > kMaxPastedLength) return PasteSource::kTooLong;
+  if (length > kMaxPastedLength) return PasteRead::kTooLong;
   faults::FailingAllocation fault("paste-copy");
   text.assign(memory.data(), length);
-  return PasteSource::kText;
+  return PasteRead::kText;
 }
 
-PasteSource ReadAnsi(HANDLE handle, std::wstring& text) {
+PasteRead ReadAnsi(HANDLE handle, std::wstring& text) {
   const LockedMemory<char> memory(handle);
-  if (!memory.data()) return PasteSource::kNoText;
+  if (!memory.data()) return PasteRead::kNoText;
   // Each byte gives at most one UTF-16 unit: bounding the bytes bounds the text.
   const SIZE_T length = BoundedLength(memory.data(), memory.count());
-  if (length > kMaxPastedLength) return PasteSource::kTooLong;
+  if (length > kMaxPastedLength) return PasteRead::kTooLong;
   std::wstring converted;
   if (length > 0) {
     const int n = static_cast<int>(length);
     const int units = MultiByteToWideChar(CP_THREAD_ACP, 0, memory.data(), n, nullptr, 0);
-    if (units <= 0) return PasteSource::kNoText;
+    if (units <= 0) return PasteRead::kNoText;
     faults::FailingAllocation fault("paste-copy");
     converted.resize(static_cast<std::size_t>(units));
     if (MultiByteToWideChar(CP_THREAD_ACP, 0, memory.data(), n, converted.data(), units) != units) {
-      return PasteSource::kNoText;
+      return PasteRead::kNoText;
     }
   }
   text.swap(converted);
-  return PasteSource::kText;
+  return PasteRead::kText;
 }
 
 }  // namespace
 
-bool CopyUpperToClipboard(HWND owner, const std::wstring& text) {
+CopyOutcome CopyUpperToClipboard(HWND owner, const std::wstring& text) {
   OwnedBlock unicode = MakeUnicodeBlock(text);
   OwnedBlock ansi = MakeAnsiBlock(text);
+  if (faults::Active("open-write")) return CopyOutcome::kBusy;
   const OpenedClipboard clipboard(owner);
-  if (!clipboard.open() || !EmptyClipboard()) return false;
-  if (!Place(CF_UNICODETEXT, unicode)) return false;
+  if (!clipboard.open()) return CopyOutcome::kBusy;
+  if (!EmptyClipboard() || !Place(CF_UNICODETEXT, unicode)) return CopyOutcome::kFailed;
   // The Unicode text is the copy. Our 8-bit text only saves readers the
   // system's own conversion of it: when it cannot be placed, a program that
   // asks for 8-bit text gets that conversion instead, so the copy stands.
   Place(CF_TEXT, ansi);
-  return true;
+  return CopyOutcome::kCopied;
 }
 
-PasteSource ReadPastedText(HWND owner, std::wstring& text) {
-  if (faults::Active("open-read")) return PasteSource::kBusy;
+PasteRead ReadPastedText(HWND owner, std::wstring& text) {
+  if (faults::Active("open-read")) return PasteRead::kBusy;
   const OpenedClipboard clipboard(owner);
-  if (!clipboard.open()) return PasteSource::kBusy;
-  PasteSource source = PasteSource::kNoText;
+  if (!clipboard.open()) return PasteRead::kBusy;
+  PasteRead source = PasteRead::kNoText;
   if (HANDLE unicode = GetClipboardData(CF_UNICODETEXT)) source = ReadUnicode(unicode, text);
-  if (source == PasteSource::kNoText) {
+  if (source == PasteRead::kNoText) {
     if (HANDLE ansi = GetClipboardData(CF_TEXT)) source = ReadAnsi(ansi, text);
   }
-  if (source != PasteSource::kText) text.clear();
+  if (source != PasteRead::kText) text.clear();
   return source;
+}
+
+PasteRead CSystemClipboard::ReadText(std::u16string& text) {
+  std::wstring read;
+  const PasteRead source = ReadPastedText(m_hOwner, read);
+  if (source == PasteRead::kText) text = ToU16(read);
+  return source;
+}
+
+CopyOutcome CSystemClipboard::WriteText(const std::u16string& text) {
+  return CopyUpperToClipboard(m_hOwner, FromU16(text));
 }
 
 }  // namespace talvok

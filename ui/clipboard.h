@@ -3,39 +3,45 @@
 
 #include <windows.h>
 
-#include <cstddef>
 #include <string>
+
+#include "model/converter_model.h"
 
 namespace talvok {
 
 // Puts `text` on the clipboard as Unicode text and as 8-bit text in the
 // thread's ANSI code page, with `owner` as the clipboard's owner. Both blocks
 // are prepared before the clipboard is opened: when memory runs out, this
-// throws std::bad_alloc and the user's clipboard is as it was. True when the
-// Unicode text was placed, which is the copy (programs that ask for 8-bit
-// text get the system's conversion of it if ours could not be placed); false
-// when the clipboard is busy (opened by another program) or placing failed.
-[[nodiscard]] bool CopyUpperToClipboard(HWND owner, const std::wstring& text);
-
-// The longest clipboard text that is read, in UTF-16 units for Unicode text
-// and in bytes for 8-bit text (each byte gives at most one unit). No amount
-// is anywhere near it, even among the separators of a pasted column; yet it
-// keeps the few copies that the clean-up makes well inside a 32-bit
-// process's memory (32 MiB each).
-inline constexpr std::size_t kMaxPastedLength = std::size_t{16} << 20;
-
-enum class PasteSource {
-  kBusy,     // the clipboard could not be opened: `text` is unchanged
-  kNoText,   // it holds no text (an image, say): `text` is emptied
-  kTooLong,  // its text is longer than kMaxPastedLength: not read, `text` is emptied
-  kText,     // `text` holds the clipboard's text
-};
+// throws std::bad_alloc and the user's clipboard is as it was.
+// - kCopied: the Unicode text was placed, which is the copy (programs that
+//   ask for 8-bit text get the system's conversion of it if ours could not
+//   be placed);
+// - kBusy: the clipboard could not be opened (another program holds it) and
+//   is as it was;
+// - kFailed: it was opened and emptied, but the text could not be placed.
+[[nodiscard]] CopyOutcome CopyUpperToClipboard(HWND owner, const std::wstring& text);
 
 // Reads the clipboard's text into `text`, preferring its Unicode text and
 // falling back to its 8-bit text in the thread's ANSI code page. The text is
-// read up to its first zero and never past the end of the clipboard's block.
-// The clipboard is closed again on every path, also when copying the text
-// throws std::bad_alloc (`text` is then unchanged).
-PasteSource ReadPastedText(HWND owner, std::wstring& text);
+// read up to its first zero and never past the end of the clipboard's block,
+// nor past kMaxPastedLength (in units, or in bytes for 8-bit text). `text`
+// is unchanged when the clipboard is busy, emptied when it holds no text or
+// too long a text. The clipboard is closed again on every path, also when
+// copying the text throws std::bad_alloc (`text` is then unchanged).
+PasteRead ReadPastedText(HWND owner, std::wstring& text);
+
+// The system's clipboard, as the converter model uses it, with `owner` as
+// the owner of what is placed.
+class CSystemClipboard : public ClipboardPort {
+ public:
+  explicit CSystemClipboard(HWND owner = nullptr) : m_hOwner(owner) {}
+  void SetOwner(HWND owner) { m_hOwner = owner; }
+
+  PasteRead ReadText(std::u16string& text) override;
+  CopyOutcome WriteText(const std::u16string& text) override;
+
+ private:
+  HWND m_hOwner;
+};
 
 }  // namespace talvok

@@ -1,6 +1,8 @@
 // The converter dialog: an amount typed into the lowercase field is shown in
 // financial uppercase as it is typed; Copy and Paste-and-copy exchange the
-// uppercase text with the clipboard.
+// uppercase text with the clipboard. What each of them does is the converter
+// model's; the dialog is its view on Windows: the fields through data
+// exchange, the message boxes, the system's clipboard.
 #pragma once
 
 #include <windows.h>
@@ -8,10 +10,12 @@
 #include <string>
 
 #include "framework/dialog.h"
+#include "model/converter_model.h"
+#include "ui/clipboard.h"
 
 namespace talvok {
 
-class CTalvokDlg : public CModalDialog {
+class CTalvokDlg : public CModalDialog, private ConverterView {
  public:
   explicit CTalvokDlg(HWND parent = nullptr);
 
@@ -28,19 +32,21 @@ class CTalvokDlg : public CModalDialog {
   void OnEnChangeLowerEdit();
   void OnBnClickedAbout();
 
-  // Converts the lowercase text into the uppercase field. Callers check the
-  // lowercase text first. False when a data exchange failed (and reported it).
-  bool ConvertNow();
-  // Tells the user that the uppercase text is on the clipboard.
-  void ConfirmCopied();
-  // Where the caret of the lowercase field stands (the end of its selection).
-  DWORD LowerFieldCaret() const;
-
   HICON m_hIcon;
-  std::wstring m_strUpper;  // the uppercase field, and what Copy places
+  std::wstring m_strUpper;  // the uppercase field, as data exchange moves it
   std::wstring m_strLower;  // the lowercase field; always an acceptable amount
 
  private:
+  // The model's view of the dialog.
+  bool ReadFields(std::u16string& lower, std::u16string& upper) override;
+  bool ShowFields(const std::u16string& lower, const std::u16string& upper) override;
+  std::size_t LowerCaret() override;
+  void SelectLower(FieldRange range) override;
+  void Show(Notice notice) override;
+
+  CSystemClipboard m_clipboard;
+  ConverterModel m_model;
+
   static const MessageEntry kMessageMap[];
 };
 

@@ -308,7 +308,7 @@ TEST_F(CliFaultsTest, ALineLargerThanMemoryIsJudgedInConstantMemory) {
        "1\t",
        &spaces,
        "壹元整\n2\t贰元整 x\n",
-       "ok\ninvalid: uppercase, character 4: text after the end of the amount\n",
+       "ok\ninvalid: uppercase, character 5: text after the end of the amount\n",
        "",
        1},
       {"commas before a bad character",
@@ -317,8 +317,8 @@ TEST_F(CliFaultsTest, ALineLargerThanMemoryIsJudgedInConstantMemory) {
        &commas,
        "2x",
        "\n",
-       "talvok-cli: line 1, character 3 of the cleaned text: a character other than a digit or a "
-       "point\n",
+       // Counted as written: 1, 200 MiB of commas, 2, x.
+       "talvok-cli: line 1, character 209715203: a character other than a digit or a point\n",
        1},
   };
   for (const auto& c : cases) {

@@ -223,14 +223,14 @@ TEST_F(CliTest, CleanTidiesPastedAmountsFirst) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_code, 0);
 
-  const Result in = Run({"--clean"}, "1,234,567.89\r\n12\r\n\t5\n１，２３４．５\n");
+  // The character named is counted in the line as written, not as tidied.
+  const Result in = Run({"--clean"}, "1,234,567.89\r\n12\r\n\t5\n１，２３４．５\n 1,2x4\n");
   EXPECT_EQ(Lines(in.out),
-            (LineList{"壹佰贰拾叁万肆仟伍佰陆拾柒元捌角玖分", "壹拾贰元整", "", ""}));
+            (LineList{"壹佰贰拾叁万肆仟伍佰陆拾柒元捌角玖分", "壹拾贰元整", "", "", ""}));
   EXPECT_EQ(in.err,
-            "talvok-cli: line 3, character 1 of the cleaned text: a character other than a "
-            "digit or a point\n"
-            "talvok-cli: line 4, character 1 of the cleaned text: a character other than a "
-            "digit or a point\n");
+            "talvok-cli: line 3, character 1: a character other than a digit or a point\n"
+            "talvok-cli: line 4, character 1: a character other than a digit or a point\n"
+            "talvok-cli: line 5, character 5: a character other than a digit or a point\n");
   EXPECT_EQ(in.exit_code, 1);
 }
 
@@ -328,7 +328,7 @@ TEST_F(CliTest, ReverseRefusesTextsOutsideTheRules) {
   EXPECT_EQ(r.err,
             "talvok-cli: line 1, character 1: a unit without its digit\n"
             "talvok-cli: line 2, character 3: 零 missing where the rules require one\n"
-            "talvok-cli: line 3, character 2: an everyday numeral instead of a financial one\n"
+            "talvok-cli: line 3, character 2: the everyday numeral 一 instead of a financial one\n"
             "talvok-cli: line 4, character 3: 整 missing after 元\n"
             "talvok-cli: line 5, character 7: 整 after 分\n"
             "talvok-cli: line 7, character 4: a gap between 人民币 and the amount\n"
@@ -337,14 +337,46 @@ TEST_F(CliTest, ReverseRefusesTextsOutsideTheRules) {
   EXPECT_EQ(r.exit_code, 1);
 }
 
+// Traditional forms, alone or mixed with simplified ones, and amounts under
+// one yuan written from 角 or 分 are read as the rules accept them.
+TEST_F(CliTest, ReverseReadsTraditionalFormsAndAmountsUnderOneYuan) {
+  const Result r =
+      Run({"--reverse", "貳元整", "陸元整", "壹億元整", "壹萬元整", "壹圓整", "參元整",
+           "壹仟贰佰參拾肆元伍角陸分", "伍角整", "伍角伍分", "伍分", "人民币伍角整", "零伍分"});
+  EXPECT_EQ(Lines(r.out), (LineList{"2", "6", "100000000", "10000", "1", "3", "1234.56", "0.5",
+                                    "0.55", "0.05", "0.5", ""}));
+  EXPECT_EQ(r.err, "talvok-cli: argument 12, character 1: 零 where none belongs\n");
+  EXPECT_EQ(r.exit_code, 1);
+}
+
+// Each reason names what the writer wrote, where it stands.
+TEST_F(CliTest, ReverseNamesWhatIsWritten) {
+  const std::string spaces(200, ' ');
+  const Result r = Run({"--reverse"}, "壹元伍角伍分正\n另元整\n壹元伍毛\n壹元整 x\n壹元整" +
+                                          spaces + "x\n壹亿零万壹仟元整\n壹元零角伍分\n");
+  EXPECT_EQ(Lines(r.out), (LineList{"", "", "", "", "", "", ""}));
+  EXPECT_EQ(r.err,
+            "talvok-cli: line 1, character 7: 正 after 分\n"
+            "talvok-cli: line 2, character 1: the everyday numeral 另 instead of a financial one\n"
+            "talvok-cli: line 3, character 4: the everyday numeral 毛 instead of a financial one\n"
+            "talvok-cli: line 4, character 5: text after the end of the amount\n"
+            "talvok-cli: line 5, character 204: text after the end of the amount\n"
+            "talvok-cli: line 6, character 4: 万 after a section of zeros\n"
+            "talvok-cli: line 7, character 4: 角 is not written when it is 0\n");
+  EXPECT_EQ(r.exit_code, 1);
+}
+
 TEST_F(CliTest, StrictAcceptsOnlyWhatTalvokWrites) {
-  const Result r = Run({"--reverse", "--strict", "壹仟陆佰捌拾元叁角贰分", "壹仟陆佰捌拾圆叁角贰分",
-                        "壹仟陆佰捌拾元零叁角贰分", "壹元伍角"});
-  EXPECT_EQ(Lines(r.out), (LineList{"1680.32", "", "", ""}));
+  const Result r =
+      Run({"--reverse", "--strict", "壹仟陆佰捌拾元叁角贰分", "壹仟陆佰捌拾圆叁角贰分",
+           "壹仟陆佰捌拾元零叁角贰分", "壹元伍角", "壹仟陸佰捌拾元叁角贰分", "伍角整"});
+  EXPECT_EQ(Lines(r.out), (LineList{"1680.32", "", "", "", "", ""}));
   EXPECT_EQ(r.err,
             "talvok-cli: argument 2, character 7: 圆 where 元 is written\n"
             "talvok-cli: argument 3, character 8: 零 added here\n"
-            "talvok-cli: argument 4, character 5: 整 left out after 角\n");
+            "talvok-cli: argument 4, character 5: 整 left out after 角\n"
+            "talvok-cli: argument 5, character 3: 陸 where 陆 is written\n"
+            "talvok-cli: argument 6, character 1: 零元 left out\n");
   EXPECT_EQ(r.exit_code, 1);
 }
 
@@ -359,19 +391,31 @@ TEST_F(CliTest, CheckComparesEachWrittenPair) {
                        "12\t壹拾贰元\n"
                        "12\n"
                        "\t零元整\n"
-                       "0012.50\t壹拾贰元伍角\n");
-  EXPECT_EQ(Lines(r.out),
-            (LineList{"ok", "mismatch: uppercase reads 1234.50, amount is 1234.56", "ok",
-                      "invalid: amount, character 2: a character other than a digit or a point",
-                      "invalid: uppercase, character 5: 整 missing after 元",
-                      "invalid: no tab between the amount and the uppercase",
-                      "invalid: amount: no amount", "ok"}));
+                       "0012.50\t壹拾贰元伍角\n"
+                       "\n"
+                       "2\t贰元整 x\n"
+                       "0.5\t伍角整\n"
+                       "1000.5\t壹仟圓伍角\n");
+  EXPECT_EQ(
+      Lines(r.out),
+      (LineList{"ok", "mismatch: uppercase reads 1234.50, amount is 1234.56", "ok",
+                "invalid: amount, character 2: a character other than a digit or a point",
+                "invalid: uppercase, character 5: 整 missing after 元",
+                "invalid: no tab between the amount and the uppercase",
+                "invalid: amount: no amount", "ok", "invalid: the line is empty",
+                "invalid: uppercase, character 5: text after the end of the amount", "ok", "ok"}));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_code, 1);
 
   const Result all_ok = Run({"--check", "--clean"}, "1,000\t壹仟元整\n 2．5\t贰元伍角整\n");
   EXPECT_EQ(Lines(all_ok.out), (LineList{"ok", "ok"}));
   EXPECT_EQ(all_ok.exit_code, 0);
+
+  // Tidied, the amount is 12x4; the x is character 5 of what was written.
+  const Result clean = Run({"--check", "--clean"}, " 1,2x4\t壹元整\n");
+  EXPECT_EQ(Lines(clean.out),
+            (LineList{"invalid: amount, character 5: a character other than a digit or a point"}));
+  EXPECT_EQ(clean.exit_code, 1);
 
   const Result strict = Run({"--check", "--strict"}, "1\t壹圆整\n");
   EXPECT_EQ(Lines(strict.out),

@@ -481,9 +481,7 @@ TEST_F(ConsoleTest, TypedAmountsAreReadAsTyped) {
   } lines[] = {
       {L"1，234．5", "1，234．5\n壹仟贰佰叁拾肆元伍角整\n"},
       {L"12", "12\n壹拾贰元整\n"},
-      {L"12a",
-       "12a\ntalvok-cli: line 3, character 3 of the cleaned text: a character other than a digit "
-       "or a point\n"},
+      {L"12a", "12a\ntalvok-cli: line 3, character 3: a character other than a digit or a point\n"},
   };
   for (const auto& line : lines) {
     SCOPED_TRACE(line.shown);

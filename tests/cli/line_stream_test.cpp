@@ -9,6 +9,7 @@
 #include "cli/amount_lines.h"
 #include "cli/line_text.h"
 #include "core/amount_rules.h"
+#include "core/upper_reading.h"
 #include "tests/support/string_sink.h"
 #include "tests/support/test_text.h"
 
@@ -302,6 +303,35 @@ TEST(LineText, SetsAsideSpacesAroundAnUppercaseText) {
   EXPECT_EQ(text.skipped(), 3u);
   EXPECT_EQ(test::U8(text.kept()), "壹元 整");
   EXPECT_EQ(text.length(), 4u);
+}
+
+// Each unit kept knows where it stood in the line as written, so that a
+// message names it there; just past them is where the text went on.
+TEST(LineText, KnowsWhereEachUnitKeptWasWritten) {
+  struct Case {
+    LineForm form;
+    std::string line;
+    std::vector<std::uint64_t> at;  // WrittenOffset(0) .. WrittenOffset(kept().size())
+  };
+  const Case cases[] = {
+      {LineForm::kAmount, "12x", {0, 1, 2, 3}},
+      {LineForm::kPastedAmount, " 1,2x", {1, 3, 4, 5}},
+      {LineForm::kPastedAmount, "1\r\n,\n2", {0, 1, 2, 4, 5}},
+      // Longer than the four units kept: the unit that made it longer.
+      {LineForm::kPastedAmount, "12,34,56", {0, 1, 3, 4, 6}},
+      {LineForm::kPastedAmount, "123\n\n\n4", {0, 1, 2, 3, 6}},
+      {LineForm::kUpperAmount, "  壹元 整  ", {2, 3, 4, 5, 6}},
+      {LineForm::kUpperAmount, "   ", {3}},
+      {LineForm::kUpperAmount, " 壹元整" + std::string(100, ' ') + "x", {1, 2, 3, 4, 104}},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t piece : {std::size_t{1}, c.line.size() + 1}) {
+      const LineText text = Gathered(c.form, 4, c.line, piece, IsSpaceAroundUpper);
+      std::vector<std::uint64_t> at;
+      for (std::size_t i = 0; i <= text.kept().size(); ++i) at.push_back(text.WrittenOffset(i));
+      EXPECT_EQ(at, c.at) << "[" << Escaped(c.line) << "] in pieces of " << piece;
+    }
+  }
 }
 
 // ---- AmountLines -------------------------------------------------------------

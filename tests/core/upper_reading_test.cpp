@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,20 +27,24 @@ std::string Digits(const UpperAmount& amount) {
 
 // The amount in digits, or the reason and the offset, so that a failing row
 // shows what was read in words.
-std::string Verdict(F fault, std::size_t offset) {
-  return std::string(DescribeUpperFault(fault)) + " @" + std::to_string(offset);
+std::string Verdict(const UpperReading& reading, std::u16string_view text) {
+  if (reading.fault == F::kNone) return Digits(reading.amount);
+  return std::string(DescribeUpperFault(reading, text).view()) + " @" +
+         std::to_string(reading.offset);
 }
 
-std::string Verdict(const UpperReading& reading) {
-  if (reading.fault == F::kNone) return Digits(reading.amount);
-  return Verdict(reading.fault, reading.offset);
+// The verdict of `fault` at `offset` of `text` (UTF-8).
+std::string Verdict(std::string_view text, F fault, std::size_t offset) {
+  UpperReading reading;
+  reading.fault = fault;
+  reading.offset = offset;
+  return Verdict(reading, U16(text));
 }
 
 std::string Read(std::string_view text, UpperForms forms) {
-  return Verdict(ReadUpperAmount(U16(text), forms));
+  const std::u16string units = U16(text);
+  return Verdict(ReadUpperAmount(units, forms), units);
 }
-
-bool IsVariantFault(F fault) { return fault >= F::kPrefixWritten && fault <= F::kZeroLeftOut; }
 
 struct AcceptedCase {
   const char* text;
@@ -54,7 +57,7 @@ void ExpectAccepted(const std::vector<AcceptedCase>& cases) {
   for (const AcceptedCase& c : cases) {
     EXPECT_EQ(Read(c.text, kRules), c.digits) << "text: [" << c.text << "]";
     const std::string talvok =
-        c.talvok_fault == F::kNone ? c.digits : Verdict(c.talvok_fault, c.talvok_offset);
+        c.talvok_fault == F::kNone ? c.digits : Verdict(c.text, c.talvok_fault, c.talvok_offset);
     EXPECT_EQ(Read(c.text, kTalvok), talvok) << "text, as Talvok writes: [" << c.text << "]";
   }
 }
@@ -112,6 +115,40 @@ TEST(ReadUpperAmount, OptionalZeroAtTheSectionPlaces) {
   });
 }
 
+// The traditional forms the rules accept, alone and mixed with simplified
+// ones; as Talvok writes, the first of them is named.
+TEST(ReadUpperAmount, TraditionalFormsReadAsTheirSimplifiedForms) {
+  ExpectAccepted({
+      {"貳元整", "2", F::kTraditionalForm, 0},
+      {"參元整", "3", F::kTraditionalForm, 0},
+      {"陸元整", "6", F::kTraditionalForm, 0},
+      {"壹億元整", "100000000", F::kTraditionalForm, 1},
+      {"壹萬元整", "10000", F::kTraditionalForm, 1},
+      {"壹圓整", "1", F::kYuanVariant, 1},
+      {"壹仟貳佰參拾肆圓伍角陸分", "1234.56", F::kTraditionalForm, 2},
+      {"貳拾億零壹仟萬陸仟元整", "2010006000", F::kTraditionalForm, 0},
+      // Both scripts in one text.
+      {"壹仟贰佰參拾肆元伍角陆分", "1234.56", F::kTraditionalForm, 4},
+      {"壹亿贰仟萬元整", "120000000", F::kTraditionalForm, 4},
+      {"人民幣：貳萬元整", "20000", F::kPrefixWritten, 0},
+      {"人民币陸角", "0.6", F::kPrefixWritten, 0},
+  });
+}
+
+// Under one yuan the writing may start at 角 or 分, without 零元.
+TEST(ReadUpperAmount, AmountsUnderOneYuanWithoutZeroYuan) {
+  ExpectAccepted({
+      {"伍角整", "0.5", F::kZeroYuanLeftOut, 0},
+      {"伍角正", "0.5", F::kZeroYuanLeftOut, 0},
+      {"伍角", "0.5", F::kZeroYuanLeftOut, 0},
+      {"伍角伍分", "0.55", F::kZeroYuanLeftOut, 0},
+      {"伍分", "0.05", F::kZeroYuanLeftOut, 0},
+      {" 玖分　", "0.09", F::kZeroYuanLeftOut, 1},
+      {"人民币伍角整", "0.5", F::kPrefixWritten, 0},
+      {"人民币：伍分", "0.05", F::kPrefixWritten, 0},
+  });
+}
+
 // What ConvertAmountToUpper writes for its worked results reads back under
 // both forms.
 TEST(ReadUpperAmount, TalvoksWorkedResults) {
@@ -151,10 +188,11 @@ struct RefusedCase {
 
 void ExpectRefused(const std::vector<RefusedCase>& cases) {
   for (const RefusedCase& c : cases) {
-    EXPECT_EQ(Read(c.text, kRules), Verdict(c.fault, c.offset)) << "text: [" << c.text << "]";
+    EXPECT_EQ(Read(c.text, kRules), Verdict(c.text, c.fault, c.offset))
+        << "text: [" << c.text << "]";
     const std::string talvok = c.talvok_fault == F::kNone
-                                   ? Verdict(c.fault, c.offset)
-                                   : Verdict(c.talvok_fault, c.talvok_offset);
+                                   ? Verdict(c.text, c.fault, c.offset)
+                                   : Verdict(c.text, c.talvok_fault, c.talvok_offset);
     EXPECT_EQ(Read(c.text, kTalvok), talvok) << "text, as Talvok writes: [" << c.text << "]";
   }
 }
@@ -166,13 +204,20 @@ TEST(ReadUpperAmount, RefusesWritingsTheRulesForbid) {
       {"拾元整", F::kUnitWithoutDigit, 0},
       {"壹佰拾元整", F::kUnitWithoutDigit, 2},
       {"壹万拾元整", F::kUnitWithoutDigit, 2},
-      {"壹仟零佰壹元整", F::kUnitWithoutDigit, 3},
       {"元整", F::kUnitWithoutDigit, 0},
       {"万元整", F::kUnitWithoutDigit, 0},
       {"壹元角", F::kUnitWithoutDigit, 2},
       {"壹元伍角分", F::kUnitWithoutDigit, 4},
-      {"壹元零角伍分", F::kUnitWithoutDigit, 3},
-      // Everyday numerals in place of the financial ones.
+      // 零 taken for the digit of a place that is 0: the place is not written.
+      {"壹元零角伍分", F::kUnitForZero, 3},
+      {"零元零角伍分", F::kUnitForZero, 3},
+      {"壹元零分", F::kUnitForZero, 3},
+      {"零角伍分", F::kUnitForZero, 1},
+      {"壹仟零佰壹元整", F::kUnitForZero, 3},
+      {"壹万零仟壹元整", F::kUnitForZero, 3},
+      // Everyday numerals in place of the financial ones, and the
+      // substitutes the rules forbid with them: 另 and 0 for 零, 毛 for 角,
+      // 念 for 贰拾.
       {"一元整", F::kEverydayNumeral, 0},
       {"两元整", F::kEverydayNumeral, 0},
       {"壹十元整", F::kEverydayNumeral, 1},
@@ -182,6 +227,15 @@ TEST(ReadUpperAmount, RefusesWritingsTheRulesForbid) {
       {"壹佰〇壹元整", F::kEverydayNumeral, 2},
       {"壹元五角", F::kEverydayNumeral, 2},
       {"壹元伍角六分", F::kEverydayNumeral, 4},
+      {"另元整", F::kEverydayNumeral, 0},
+      {"壹仟另伍元整", F::kEverydayNumeral, 2},
+      {"壹元另伍分", F::kEverydayNumeral, 2},
+      {"壹元伍毛", F::kEverydayNumeral, 3},
+      {"伍毛", F::kEverydayNumeral, 1},
+      {"念元整", F::kEverydayNumeral, 0},
+      {"壹佰念元整", F::kEverydayNumeral, 2},
+      {"壹0元整", F::kEverydayNumeral, 1},
+      {"0元整", F::kEverydayNumeral, 0},
       // 整 closes an amount that ends at 元, and never follows 分.
       {"壹元", F::kMissingZheng, 2},
       {"零元", F::kMissingZheng, 2},
@@ -199,6 +253,9 @@ TEST(ReadUpperAmount, RefusesWritingsTheRulesForbid) {
       {"壹拾零元整", F::kNeedlessZero, 2},
       {"壹佰零元整", F::kNeedlessZero, 2},
       {"零壹元整", F::kNeedlessZero, 0},
+      {"零伍分", F::kNeedlessZero, 0},
+      {"零伍角整", F::kNeedlessZero, 0},
+      {"伍角零伍分", F::kNeedlessZero, 2, F::kZeroYuanLeftOut, 0},
       {"壹零元整", F::kNeedlessZero, 1},
       {"壹万零元整", F::kNeedlessZero, 2},
       {"壹万零壹仟元整", F::kNeedlessZero, 2},
@@ -222,7 +279,8 @@ TEST(ReadUpperAmount, RefusesWritingsTheRulesForbid) {
       {"壹佰壹佰元整", F::kUnitOrder, 3},
       {"壹万贰万元整", F::kUnitOrder, 3},
       {"壹亿贰亿元整", F::kUnitOrder, 3},
-      {"伍角", F::kUnitOrder, 1},
+      {"壹拾伍角", F::kUnitOrder, 3},
+      {"伍角伍角", F::kUnitOrder, 3, F::kZeroYuanLeftOut, 0},
       {"壹元元整", F::kUnitOrder, 2},
       {"壹元伍角元", F::kUnitOrder, 4},
       {"壹元伍角伍角", F::kUnitOrder, 5},
@@ -230,6 +288,7 @@ TEST(ReadUpperAmount, RefusesWritingsTheRulesForbid) {
       {"壹亿万元整", F::kEmptySection, 2},
       {"壹亿零万元整", F::kEmptySection, 3},
       {"零万元整", F::kEmptySection, 1},
+      {"壹億零萬壹仟元整", F::kEmptySection, 3, F::kTraditionalForm, 1},
       // Past 仟亿.
       {"壹万亿元整", F::kTooManyDigits, 2},
       {"壹拾万贰仟亿元整", F::kTooManyDigits, 5},
@@ -254,10 +313,14 @@ TEST(ReadUpperAmount, RefusesEverythingElseByWhatIsFound) {
       {"壹仟 贰佰元整", F::kSpaceInside, 2},
       {"壹元 整", F::kSpaceInside, 2},
       {"壹元伍 角", F::kSpaceInside, 3},
+      // Named at its first character that is not a space.
       {"壹元整整", F::kTextAfterAmount, 3},
-      {"壹元整 壹元整", F::kTextAfterAmount, 3},
+      {"壹元整 x", F::kTextAfterAmount, 4},
+      {"壹元整 　 壹元整", F::kTextAfterAmount, 6},
       {"壹元伍角陆分壹", F::kTextAfterAmount, 6},
-      {"壹元伍角 整", F::kTextAfterAmount, 4, F::kZhengLeftOut, 4},
+      {"壹元伍角陆分 整", F::kTextAfterAmount, 7},
+      {"伍分 伍分", F::kTextAfterAmount, 3, F::kZeroYuanLeftOut, 0},
+      {"壹元伍角 整", F::kTextAfterAmount, 5, F::kZhengLeftOut, 4},
       {"壹元整\t", F::kTextAfterAmount, 3},
       {"壹整", F::kMisplacedWord, 1},
       {"：壹元整", F::kMisplacedWord, 0},
@@ -265,7 +328,10 @@ TEST(ReadUpperAmount, RefusesEverythingElseByWhatIsFound) {
       {"人民币：：壹元整", F::kMisplacedWord, 4, F::kPrefixWritten, 0},
       {"人民壹元整", F::kBadCharacter, 0},
       {"1元整", F::kBadCharacter, 0},
-      {"貳元整", F::kBadCharacter, 0},
+      // Shapes of the numerals that are not their traditional forms.
+      {"叄元整", F::kBadCharacter, 0},
+      {"貮元整", F::kBadCharacter, 0},
+      {"壹拾弍元整", F::kBadCharacter, 2},
       {"\t壹元整", F::kBadCharacter, 0},
       {"壹x元整", F::kBadCharacter, 1},
   });
@@ -284,14 +350,48 @@ TEST(ReadUpperAmount, NamesTheFirstRuleBrokenInReadingOrder) {
       {"壹亿零壹仟零伍佰万元整", F::kNeedlessZero, 5},
       {"壹亿壹仟伍元整", F::kMissingZero, 4, F::kZeroLeftOut, 2},
       {"壹拾万零柒仟元伍分", F::kMissingZero, 7, F::kZeroAdded, 3},
+      // A traditional form, as Talvok writes, only where nothing before it
+      // is wrong.
+      {"壹仟零貳佰元整", F::kNeedlessZero, 2},
+      {"壹仟貳元整", F::kMissingZero, 2},
+      {"壹億壹仟伍元整", F::kMissingZero, 4, F::kTraditionalForm, 1},
+      {"壹仟零零萬元整", F::kDoubleZero, 3},
+      {"零伍分貳", F::kNeedlessZero, 0},
   });
+}
+
+// The reasons name the character written where it matters.
+TEST(ReadUpperAmount, ReasonsNameTheCharacterWritten) {
+  struct Case {
+    const char* text;
+    UpperForms forms;
+    const char* verdict;
+  };
+  const Case cases[] = {
+      {"壹元伍角伍分正", kRules, "正 after 分 @6"},
+      {"壹元伍角伍分整", kRules, "整 after 分 @6"},
+      {"壹元伍毛", kRules, "the everyday numeral 毛 instead of a financial one @3"},
+      {"壹亿零万壹仟元整", kRules, "万 after a section of zeros @3"},
+      {"壹亿万元整", kRules, "万 after a section of zeros @2"},
+      {"壹億零萬元整", kRules, "萬 after a section of zeros @3"},
+      {"壹元零角伍分", kRules, "角 is not written when it is 0 @3"},
+      {"壹仟零佰壹元整", kRules, "佰 is not written when it is 0 @3"},
+      {"貳元整", kTalvok, "貳 where 贰 is written @0"},
+      {"伍佰參拾元整", kTalvok, "參 where 叁 is written @2"},
+      {"壹圆整", kTalvok, "圆 where 元 is written @1"},
+      {"壹圓整", kTalvok, "圓 where 元 is written @1"},
+      {"伍角整", kTalvok, "零元 left out @0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Read(c.text, c.forms), c.verdict) << "text: [" << c.text << "]";
+  }
 }
 
 // Every arrangement of zero and non-zero digits in 1 to 12 integer digits,
 // so every four-digit pattern in each section, with every kind of fraction:
 // Talvok's text reads back as the amount under both forms, and so does every
-// other allowed writing under the rules, which the strict form refuses as a
-// variant.
+// other allowed writing under the rules, in either script or both, which the
+// strict form refuses as a variant.
 TEST(ReadUpperAmount, ReadsBackEveryAllowedWritingOfEveryDigitPattern) {
   const char* fractions[] = {"", ".", ".0", ".5", ".05", ".50", ".00", ".37"};
   std::string digits;
@@ -305,37 +405,49 @@ TEST(ReadUpperAmount, ReadsBackEveryAllowedWritingOfEveryDigitPattern) {
         const std::string amount = digits + f;
         const std::string normal = test::NormalAmount(amount);
         const std::u16string upper = ConvertAmountToUpper(U16(amount));
-        ASSERT_EQ(Verdict(ReadUpperAmount(upper, kTalvok)), normal) << U8(upper);
-        ASSERT_EQ(Verdict(ReadUpperAmount(upper, kRules)), normal) << U8(upper);
+        ASSERT_EQ(Verdict(ReadUpperAmount(upper, kTalvok), upper), normal) << U8(upper);
+        ASSERT_EQ(Verdict(ReadUpperAmount(upper, kRules), upper), normal) << U8(upper);
 
         const std::vector<std::string> writings = test::AllowedWritings(normal);
         ASSERT_EQ(writings.front(), U8(upper)) << "amount: " << amount;
-        for (std::size_t i = 1; i < writings.size(); ++i) {
-          const std::u16string text = U16(writings[i]);
-          ASSERT_EQ(Verdict(ReadUpperAmount(text, kRules)), normal) << writings[i];
+        // The other writings; and Talvok's and the last one generated (the
+        // other choice wherever there is one: 圆, 正 or no 整, the optional
+        // 零, no 零元) with each word that has a traditional form in that
+        // form, and with every other one.
+        std::vector<std::string> variants(writings.begin() + 1, writings.end());
+        for (const std::string* writing : {&writings.front(), &writings.back()}) {
+          for (const std::uint64_t pick : {~std::uint64_t{0}, std::uint64_t{0x5555555555555555}}) {
+            const std::string traditional = test::InTraditionalScript(*writing, pick);
+            if (traditional != *writing) variants.push_back(traditional);
+          }
+        }
+        for (const std::string& writing : variants) {
+          const std::u16string text = U16(writing);
+          ASSERT_EQ(Verdict(ReadUpperAmount(text, kRules), text), normal) << writing;
           const UpperReading strict = ReadUpperAmount(text, kTalvok);
-          ASSERT_TRUE(IsVariantFault(strict.fault)) << writings[i] << ": " << Verdict(strict);
+          ASSERT_TRUE(IsUpperVariant(strict.fault)) << writing << ": " << Verdict(strict, text);
         }
       }
     }
   }
 }
 
-// A single unit deleted, replaced or inserted anywhere in an allowed writing
-// makes a text that is refused, or that is itself an allowed writing of the
-// amount read: nothing outside the rules slips through.
+// A single unit deleted, replaced or inserted anywhere in an allowed writing,
+// in either script, makes a text that is refused, or that is itself an
+// allowed writing of the amount read: nothing outside the rules slips
+// through.
 TEST(ReadUpperAmount, AcceptsNoEditedWritingOutsideTheRules) {
-  const char* amounts[] = {"1409.5",     "6007.14",   "1680.32",      "107000.53",      "16409.02",
-                           "325.04",     "0",         "0.05",         "10.5",           "100001000",
-                           "1010000000", "100000012", "102030405060", "999999999999.99"};
+  const char* amounts[] = {"1409.5",         "6007.14",   "1680.32",    "107000.53", "16409.02",
+                           "325.04",         "0",         "0.05",       "0.5",       "0.37",
+                           "10.5",           "100001000", "1010000000", "100000012", "102030405060",
+                           "999999999999.99"};
   const std::u16string alphabet =
-      u"零壹贰叁肆伍陆柒捌玖拾佰仟万亿元圆角分整正人民币:： \u3000一十百千两〇x";
+      u"零壹贰叁肆伍陆柒捌玖拾佰仟万亿元圆角分整正人民币:： \u3000一十百千两〇另毛念0x"
+      u"貳參陸萬億圓幣叄";
   auto check = [](const std::u16string& text) {
     const UpperReading rules = ReadUpperAmount(text, kRules);
     if (rules.fault == F::kNone) {
-      const std::vector<std::string> allowed = test::AllowedWritings(Digits(rules.amount));
-      const std::string core = test::StripSpacesAndPrefix(U8(text));
-      EXPECT_NE(std::find(allowed.begin(), allowed.end(), core), allowed.end())
+      EXPECT_TRUE(test::IsAllowedWriting(U8(text), Digits(rules.amount)))
           << "accepted [" << U8(text) << "] as " << Digits(rules.amount);
     }
     const UpperReading talvok = ReadUpperAmount(text, kTalvok);
@@ -347,7 +459,14 @@ TEST(ReadUpperAmount, AcceptsNoEditedWritingOutsideTheRules) {
   };
   for (const char* amount : amounts) {
     for (const std::string& writing : test::AllowedWritings(amount)) {
-      for (const std::u16string& base : {U16(writing), U16("人民币：" + writing)}) {
+      std::vector<std::string> bases = {writing, "人民币：" + writing};
+      const std::string traditional = test::InTraditionalScript("人民币：" + writing);
+      bases.push_back(traditional);
+      if (test::InTraditionalScript(writing) != writing) {
+        bases.push_back(test::InTraditionalScript(writing));
+      }
+      for (const std::string& base_text : bases) {
+        const std::u16string base = U16(base_text);
         for (std::size_t i = 0; i <= base.size(); ++i) {
           if (i < base.size()) check(std::u16string(base).erase(i, 1));
           for (char16_t unit : alphabet) {
@@ -388,6 +507,19 @@ TEST(ReadUpperAmount, LongestAcceptedTextIsTheReadLimit) {
   EXPECT_EQ(ReadUpperAmount(U16(example), kRules).fault, F::kNone) << example;
 }
 
+// The verdict `reading` on the start of `text` (UTF-8), as it stands in the
+// whole text with `spaces` spaces before: text after the amount named at the
+// end of the start is named at the first unit after it that is not a space.
+std::string InWholeText(const UpperReading& reading, const std::string& text, std::size_t spaces) {
+  const std::u16string units = U16(text);
+  UpperReading whole = reading;
+  if (reading.fault == F::kTextAfterAmount && reading.offset == kMaxUpperReadLength + 1) {
+    while (whole.offset < units.size() && IsSpaceAroundUpper(units[whole.offset])) ++whole.offset;
+  }
+  whole.offset += spaces;
+  return Verdict(whole, std::u16string(spaces, u' ') + units);
+}
+
 // A caller that keeps only the first kMaxUpperReadLength + 1 units of a long
 // text (without its leading spaces) gets the verdict on the whole text.
 TEST(ReadUpperAmountStart, GivesTheVerdictOnTheWholeLongText) {
@@ -395,6 +527,9 @@ TEST(ReadUpperAmountStart, GivesTheVerdictOnTheWholeLongText) {
   const std::string long_texts[] = {
       // The first units end in spaces that are inside the whole text.
       "壹元整" + spaces + "壹",
+      "壹元整" + spaces + "貳",
+      "伍角" + spaces + "x",
+      "貳元整" + spaces + "x",
       "壹元" + spaces + "整",
       "壹元伍角" + spaces + "整",
       "人民币" + spaces + "壹元整",
@@ -413,20 +548,35 @@ TEST(ReadUpperAmountStart, GivesTheVerdictOnTheWholeLongText) {
       const UpperReading reading = ReadUpperAmount(whole, forms);
       const UpperReading start = ReadUpperAmountStart(kept, forms);
       EXPECT_NE(reading.fault, F::kNone) << text;
-      EXPECT_EQ(Verdict(start.fault, start.offset + 2), Verdict(reading)) << text;
+      EXPECT_EQ(InWholeText(start, text, 2), Verdict(reading, whole)) << text;
       if (kept.back() != u' ') {
         const UpperReading cut = ReadUpperAmount(kept, forms);
-        EXPECT_EQ(Verdict(cut.fault, cut.offset + 2), Verdict(reading)) << text;
+        EXPECT_EQ(InWholeText(cut, text, 2), Verdict(reading, whole)) << text;
       }
     }
   }
 }
 
 TEST(ReadUpperAmountStart, ReadsItsLastSpacesAsInsideTheText) {
-  EXPECT_EQ(Verdict(ReadUpperAmountStart(u"壹元整  ", kRules)), Verdict(F::kTextAfterAmount, 3));
-  EXPECT_EQ(Verdict(ReadUpperAmountStart(u"壹元整", kRules)), Verdict(F::kTextAfterAmount, 3));
-  EXPECT_EQ(Verdict(ReadUpperAmountStart(u"  壹元 ", kRules)), Verdict(F::kSpaceInside, 4));
-  EXPECT_EQ(Verdict(ReadUpperAmountStart(u"", kRules)), Verdict(F::kBadCharacter, 0));
+  // Text after the amount, past the spaces: at the end of the start.
+  struct Case {
+    const char* start;
+    F fault;
+    std::size_t offset;
+  };
+  const Case cases[] = {
+      // Text after the amount, past the spaces: at the end of the start.
+      {"壹元整  ", F::kTextAfterAmount, 5},
+      {"壹元整", F::kTextAfterAmount, 3},
+      {"  壹元 ", F::kSpaceInside, 4},
+      {"", F::kBadCharacter, 0},
+  };
+  for (const Case& c : cases) {
+    const std::u16string start = U16(c.start);
+    EXPECT_EQ(Verdict(ReadUpperAmountStart(start, kRules), start),
+              Verdict(c.start, c.fault, c.offset))
+        << "start: [" << c.start << "]";
+  }
 }
 
 TEST(FormatAmountDigits, WritesTheNormalForm) {

@@ -340,8 +340,8 @@ const ExpectedDialog& MainDialog() {
           {kEdit, IDC_UPPER_EDIT, L"", 47, 40, 138, 14, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
           {kButton, kNoId, L"小写转大写", 7, 7, 177, 54, BS_GROUPBOX},
           {kButton, IDC_COPY_BUTTON, L"复制", 87, 64, 45, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-          {kStatic, kNoId, L"小写金额", 14, 25, 28, 8, SS_LEFT | WS_GROUP},
-          {kStatic, kNoId, L"大写金额", 14, 42, 28, 8, SS_LEFT | WS_GROUP},
+          {kStatic, kNoId, L"小写金额", 10, 25, 36, 8, SS_LEFT | WS_GROUP},
+          {kStatic, kNoId, L"大写金额", 10, 42, 36, 8, SS_LEFT | WS_GROUP},
           {kButton, IDC_PASTE_COPY_BUTTON, L"粘贴复制", 132, 21, 44, 14,
            BS_PUSHBUTTON | WS_TABSTOP},
           {kButton, IDC_ABOUT_BUTTON, L"关于", 7, 64, 30, 14, BS_PUSHBUTTON | WS_TABSTOP},
@@ -614,6 +614,42 @@ TEST(FaultsBuild, HoldsItsFaultPoints) {
 }
 
 TEST_P(TalvokResources, MainDialogTemplate) { CheckDialog(MainDialog()); }
+
+// A Chinese Windows shows the dialog's font as SimSun, which the Wine tests
+// cannot run: at the template's points a font `em` pixels high, with Chinese
+// characters `em` wide and Latin ones half that, which makes the horizontal
+// base unit. Where the half is not whole, the smaller width is taken: the
+// labels are then at their narrowest while their text keeps its width.
+// The dialog manager places a control at MulDiv(x, base, 4) and makes it
+// MulDiv(cx, base, 4) wide.
+TEST_P(TalvokResources, MainDialogLabelsFitTheirTextOnAChineseSystem) {
+  const Blob blob = Find(RT_DIALOG, IDD_MAIN_DIALOG);
+  ASSERT_NE(blob.data, nullptr);
+  const Dialog d = ParseDialog(blob);
+  ASSERT_FALSE(d.overrun);
+  auto find = [&d](auto matches) {
+    const auto found = std::find_if(d.items.begin(), d.items.end(), matches);
+    return found == d.items.end() ? nullptr : &*found;
+  };
+  const struct {
+    std::wstring text;
+    DWORD field;
+  } labels[] = {{L"小写金额", IDC_LOWER_EDIT}, {L"大写金额", IDC_UPPER_EDIT}};
+  for (int dpi : {96, 120, 144}) {
+    const int em = MulDiv(d.pointSize, dpi, 72);
+    const int base = em / 2;
+    for (const auto& row : labels) {
+      SCOPED_TRACE(testing::Message() << dpi << " DPI, the label of field " << row.field);
+      const DialogItem* label = find([&](const DialogItem& item) { return item.text == row.text; });
+      const DialogItem* field = find([&](const DialogItem& item) { return item.id == row.field; });
+      ASSERT_TRUE(label && field);
+      const int text_width = em * static_cast<int>(row.text.size());
+      EXPECT_GE(MulDiv(label->cx, base, 4), text_width) << "the text is wider than its label";
+      EXPECT_LE(MulDiv(label->x, base, 4) + MulDiv(label->cx, base, 4), MulDiv(field->x, base, 4))
+          << "the label reaches into its field";
+    }
+  }
+}
 
 TEST_P(TalvokResources, AboutDialogTemplate) { CheckDialog(AboutDialog()); }
 

@@ -1,12 +1,36 @@
 #include "tests/support/allowed_writings.h"
 
+#include <algorithm>
 #include <cstddef>
+
+#include "tests/support/test_text.h"
 
 namespace talvok::test {
 namespace {
 
 const char* const kDigit[] = {"零", "壹", "贰", "叁", "肆", "伍", "陆", "柒", "捌", "玖"};
 const char* const kPlaceUnit[] = {"", "拾", "佰", "仟"};  // by place inside a section
+
+// The words of an amount written otherwise in traditional script, from the
+// standard character tables: {simplified, traditional}.
+const char16_t kScripts[][2] = {{u'贰', u'貳'}, {u'叁', u'參'}, {u'陆', u'陸'}, {u'万', u'萬'},
+                                {u'亿', u'億'}, {u'圆', u'圓'}, {u'币', u'幣'}};
+
+// Replaces each word of column `from` in `text` by its pair in column `to`,
+// the i-th of them only where `pick` has bit i % 64.
+std::string Transcribe(std::string_view text, int from, int to, std::uint64_t pick) {
+  std::u16string units = U16(text);
+  unsigned found = 0;
+  for (char16_t& unit : units) {
+    for (const auto& pair : kScripts) {
+      if (unit == pair[from]) {
+        if ((pick >> (found++ % 64)) & 1) unit = pair[to];
+        break;
+      }
+    }
+  }
+  return U8(units);
+}
 
 // One position of the text and the words that may stand there; the first
 // is Talvok's.
@@ -68,17 +92,22 @@ std::vector<std::string> AllowedWritings(std::string_view amount) {
 
   const int jiao = fraction.size() > 0 ? fraction[0] - '0' : 0;
   const int fen = fraction.size() > 1 ? fraction[1] - '0' : 0;
+  // The words from 角 on, when 角 is not 0.
+  std::vector<Choices> from_jiao;
+  if (jiao != 0) {
+    from_jiao.push_back({std::string(kDigit[jiao]) + "角"});
+    if (fraction.size() == 1) {
+      from_jiao.push_back({"整", "正", ""});
+    } else {
+      from_jiao.push_back({std::string(kDigit[fen]) + "分"});
+    }
+  }
   if (fraction.empty()) {
     slots.push_back({"整", "正"});
   } else if (jiao != 0) {
     // Zeros that end at the 元 place of a non-zero amount may be said before 角.
     if (previous >= 0 && digit[0] == 0) slots.push_back({"", "零"});
-    slots.push_back({std::string(kDigit[jiao]) + "角"});
-    if (fraction.size() == 1) {
-      slots.push_back({"整", "正", ""});
-    } else {
-      slots.push_back({std::string(kDigit[fen]) + "分"});
-    }
+    slots.insert(slots.end(), from_jiao.begin(), from_jiao.end());
   } else {
     slots.push_back({std::string("零") + kDigit[fen] + "分"});
   }
@@ -86,7 +115,27 @@ std::vector<std::string> AllowedWritings(std::string_view amount) {
   std::vector<std::string> out;
   std::string text;
   Expand(slots, 0, text, out);
+  // Under one yuan, the writing may also start at its first digit after
+  // the point, without 零元 (and without the 零 a zero 角 says after 元).
+  if (previous < 0 && (jiao != 0 || fen != 0)) {
+    if (jiao == 0) from_jiao.push_back({std::string(kDigit[fen]) + "分"});
+    Expand(from_jiao, 0, text, out);
+  }
   return out;
+}
+
+std::string InTraditionalScript(std::string_view writing, std::uint64_t pick) {
+  return Transcribe(writing, 0, 1, pick);
+}
+
+std::string InSimplifiedScript(std::string_view text) {
+  return Transcribe(text, 1, 0, ~std::uint64_t{0});
+}
+
+bool IsAllowedWriting(std::string_view text, std::string_view amount) {
+  const std::vector<std::string> allowed = AllowedWritings(amount);
+  const std::string core = StripSpacesAndPrefix(InSimplifiedScript(text));
+  return std::find(allowed.begin(), allowed.end(), core) != allowed.end();
 }
 
 std::string NormalAmount(std::string_view amount) {

@@ -117,7 +117,8 @@ std::vector<HWND> WindowsOf(DWORD pid) {
   return windows.found;
 }
 
-// The pixels of a screen rectangle, as 32-bit values.
+}  // namespace
+
 std::vector<DWORD> ScreenPixels(const RECT& rect) {
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
@@ -147,6 +148,8 @@ std::vector<DWORD> ScreenPixels(const RECT& rect) {
   ReleaseDC(nullptr, screen);
   return pixels;
 }
+
+namespace {
 
 DWORD WINAPI PressButton(void* button) {
   SendMessageW(static_cast<HWND>(button), BM_CLICK, 0, 0);

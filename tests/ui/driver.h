@@ -135,6 +135,10 @@ class Talvok {
 // look at after the run (outside the program folder, which must stay as it is).
 void SaveScreenshot(const std::wstring& name);
 
+// The pixels of a screen rectangle, as 32-bit values (0x00RRGGBB), row by
+// row from the top.
+std::vector<DWORD> ScreenPixels(const RECT& rect);
+
 // The test program's own clipboard access, as another application's. Each
 // waits (kPatience) while another program holds the clipboard open.
 namespace clip {

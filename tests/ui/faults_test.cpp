@@ -1,4 +1,4 @@
-// Talvok_faults.exe, the program built with fault points (framework/faults.h),
+// Talvok_faults.exe, the program built with fault points (model/faults.h),
 // driven like Talvok.exe while the environment makes an allocation or a
 // clipboard call fail on purpose: what the user sees, what the fields hold and
 // what happens to the clipboard when memory runs out or the clipboard balks.
@@ -110,6 +110,52 @@ TEST(BusyClipboard, AtTheReadPasteAndCopyLeavesEverythingAlone) {
   EXPECT_EQ(app.Text(kLower), L"12");
   EXPECT_EQ(app.Text(kUpper), L"壹拾贰元整");
   EXPECT_EQ(clip::GetUnicode(), L"mine");
+}
+
+// Free at the read, busy again when Paste-and-copy writes: nothing happens,
+// as when it is busy at the read. The fields keep the amount they showed and
+// the clipboard keeps what the user copied.
+TEST(BusyClipboard, AtTheWritePasteAndCopyLeavesEverythingAlone) {
+  Faults faults(L"open-write");
+  Talvok app(FaultsProgram());
+  app.Type(kLower, L"12");
+  ASSERT_TRUE(clip::PutUnicode(L"3,456"));
+  app.Press(kPasteCopy);
+  EXPECT_TRUE(app.WaitHandled(30s)) << "the button's handler did not finish";
+  EXPECT_TRUE(app.OtherDialogs().empty()) << "a message box was shown";
+  EXPECT_EQ(app.Text(kLower), L"12");
+  EXPECT_EQ(app.Text(kUpper), L"壹拾贰元整");
+  EXPECT_EQ(clip::GetUnicode(), L"3,456");
+  // The kept text is the one the field shows.
+  app.Type(kLower, L"a");
+  EXPECT_EQ(app.Text(kLower), L"12");
+}
+
+// The clipboard is opened and emptied, but the text cannot be placed: what
+// the user had copied is gone, so the user is told that nothing was copied.
+// After Paste-and-copy the fields keep the pasted amount, the one copy of it
+// left, so that Copy can place it again.
+TEST(FailedCopy, TheUserIsToldAndKeepsTheAmount) {
+  const wchar_t kFailed[] = L"抱歉，大写金额未能放到剪贴板上。\n请按“复制”再试一次。";
+  Faults faults(L"set-unicode");
+  Talvok app(FaultsProgram());
+  app.Type(kLower, L"1");
+  ASSERT_TRUE(clip::PutUnicode(L"mine"));
+  ExpectBox(app, kCopy, kFailed);
+  EXPECT_FALSE(clip::HasFormat(CF_UNICODETEXT));
+  EXPECT_EQ(app.Text(kLower), L"1");
+
+  ASSERT_TRUE(clip::PutUnicode(L"3,456"));
+  app.Press(kPasteCopy);
+  const MessageBoxSeen box = app.WaitMessageBox(30s);
+  ASSERT_TRUE(box.window) << "no message box";
+  EXPECT_EQ(Narrow(box.text, CP_UTF8), Narrow(kFailed, CP_UTF8));
+  EXPECT_EQ(box.caption, L"Talvok_faults");  // the program's name
+  app.Dismiss(box);
+  EXPECT_TRUE(app.WaitHandled(30s));
+  EXPECT_EQ(app.Text(kLower), L"3456");
+  EXPECT_EQ(app.Text(kUpper), L"叁仟肆佰伍拾陆元整");
+  EXPECT_TRUE(ClipboardIsFree()) << "the clipboard was left open";
 }
 
 // The Unicode text is placed but the 8-bit one is not: the copy has worked

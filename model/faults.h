@@ -3,6 +3,7 @@
 // environment variable TALVOK_FAULTS, a comma-separated list of point names,
 // and fails what those points guard. Every other build, Talvok.exe among
 // them, compiles the points to nothing: no hook, no environment read.
+// Plain C++, so that the converter model can carry points too.
 #pragma once
 
 namespace talvok::faults {

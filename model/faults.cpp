@@ -1,7 +1,5 @@
-// Linked only into Talvok_faults.exe (see faults.h).
-#include "framework/faults.h"
-
-#include <windows.h>
+// Linked only into the builds with fault points (see faults.h).
+#include "model/faults.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -13,15 +11,12 @@ namespace {
 
 bool g_failNextAllocation = false;
 
-// The list, read once; a fixed buffer, so reading it allocates nothing.
+// The list, read once; reading it allocates nothing.
 const char* List() {
-  static char list[256] = {};
-  static const bool read = [] {
-    const DWORD n = GetEnvironmentVariableA("TALVOK_FAULTS", list, sizeof list);
-    if (n >= sizeof list) list[0] = '\0';
-    return true;
+  static const char* const list = [] {
+    const char* value = std::getenv("TALVOK_FAULTS");
+    return value ? value : "";
   }();
-  static_cast<void>(read);
   return list;
 }
 

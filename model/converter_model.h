@@ -1,0 +1,169 @@
+// What the converter dialog does, whatever draws it: which edit of the
+// lowercase field is kept and which is undone, what a paste becomes, what
+// reaches the clipboard, and which message follows which outcome. A view
+// (the Win32 dialog, the Qt dialog) turns its toolkit's events into calls
+// here and carries out what comes back through two small interfaces: its
+// fields and message boxes (ConverterView) and the system's clipboard
+// (ClipboardPort).
+//
+// Plain C++17 on UTF-16 text. Nothing here catches an exception: when memory
+// runs out, std::bad_alloc leaves the action after the state and the fields
+// have been put back as they were, and the view's own boundary reports it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace talvok {
+
+// The longest clipboard text a view reads, in UTF-16 units (in bytes, for
+// 8-bit text: each byte gives at most one unit). No amount is anywhere near
+// it, even among the separators of a pasted column; yet it keeps the few
+// copies that the clean-up makes well inside a 32-bit process's memory.
+inline constexpr std::size_t kMaxPastedLength = std::size_t{16} << 20;
+
+// What reading the clipboard gave.
+enum class PasteRead {
+  kBusy,     // another program holds the clipboard: nothing was read
+  kNoText,   // it holds no text (an image, say)
+  kTooLong,  // its text is longer than kMaxPastedLength: not read
+  kText,     // the text was read
+};
+
+// What writing the clipboard did.
+enum class CopyOutcome {
+  kCopied,  // the text is on the clipboard
+  kBusy,    // another program holds the clipboard: it is as it was
+  kFailed,  // the clipboard was opened but the text could not be placed;
+            // what it held before may be gone
+};
+
+// The clipboard as the dialog uses it.
+class ClipboardPort {
+ public:
+  virtual ~ClipboardPort() = default;
+  // Reads the clipboard's text into `text` when the result is kText;
+  // otherwise `text` is left alone. May throw std::bad_alloc, leaving the
+  // clipboard as it was.
+  virtual PasteRead ReadText(std::u16string& text) = 0;
+  // Puts `text` on the clipboard. May throw std::bad_alloc before it
+  // touches the clipboard, which is then as it was.
+  virtual CopyOutcome WriteText(const std::u16string& text) = 0;
+};
+
+// The messages the dialog shows, each with one OK button and no icon.
+enum class Notice {
+  kCopied,        // the uppercase text is on the clipboard
+  kPasteRefused,  // the pasted text is not an amount: the limits, in words
+  kCopyFailed,    // the clipboard took nothing, and may have lost its text
+  kAbout,         // who made the program and how to reach them
+};
+
+struct NoticeText {
+  std::u16string_view text;
+  // Empty: the program's name, as the view knows it.
+  std::u16string_view caption;
+};
+
+// The exact words of a message.
+NoticeText TextOf(Notice notice) noexcept;
+
+// The address in the About message, for a view that shows it as a link.
+std::u16string_view HomePageAddress() noexcept;
+
+// A range of the lowercase field, in UTF-16 units; a caret when empty.
+struct FieldRange {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  friend bool operator==(FieldRange a, FieldRange b) {
+    return a.start == b.start && a.end == b.end;
+  }
+};
+
+// The dialog's two fields and its message boxes.
+class ConverterView {
+ public:
+  virtual ~ConverterView() = default;
+  // Reads what the two fields show. False when they could not be read; the
+  // view has told the user, and the arguments may hold part of the texts.
+  virtual bool ReadFields(std::u16string& lower, std::u16string& upper) = 0;
+  // Shows the two texts, leaving alone a field that already shows its text
+  // (so its caret and undo stay), without raising the lowercase field's
+  // change notification. False when that failed and the view told the user.
+  virtual bool ShowFields(const std::u16string& lower, const std::u16string& upper) = 0;
+  // Where the caret of the lowercase field stands: just after an edit, the
+  // end of what was typed or pasted.
+  virtual std::size_t LowerCaret() = 0;
+  virtual void SelectLower(FieldRange range) = 0;
+  // Shows a message and returns once the user has closed it.
+  virtual void Show(Notice notice) = 0;
+};
+
+// The part of `before` that an edit replaced to give `after`, when the caret
+// stands at `caret` after it. Where the inserted text begins as the replaced
+// part did, the change reads the same either way; the shorter reading is
+// taken, which for a keystroke is the caret where it was.
+FieldRange ReplacedRange(std::u16string_view before, std::u16string_view after,
+                         std::size_t caret) noexcept;
+
+class ConverterModel {
+ public:
+  ConverterModel(ConverterView& view, ClipboardPort& clipboard) noexcept
+      : view_(view), clipboard_(clipboard) {}
+  ConverterModel(const ConverterModel&) = delete;
+  ConverterModel& operator=(const ConverterModel&) = delete;
+
+  // The lowercase text last accepted, and the uppercase text that Copy
+  // places. The uppercase field itself is an ordinary field: what is typed
+  // into it counts only once a refused edit has read the fields.
+  const std::u16string& lower() const noexcept { return lower_; }
+  const std::u16string& upper() const noexcept { return upper_; }
+
+  // Whether the lowercase field may hold `text`, for a view that refuses an
+  // edit before it reaches the field.
+  static bool AcceptsLower(std::u16string_view text) noexcept;
+
+  // The lowercase field has changed (typed, deleted, pasted into). A text
+  // within the rules is converted into the uppercase field; any other text
+  // is undone: the field gets the last accepted text back, with the range
+  // that the edit replaced selected again (for a keystroke, the caret where
+  // it was).
+  void LowerEdited();
+
+  // A view that refuses an edit before it reaches the field (AcceptsLower
+  // false) tells the model here, so that the refusal reads the fields as an
+  // undone edit does.
+  void LowerEditRefused();
+
+  // Copy: the uppercase text goes to the clipboard, then "复制成功！". A
+  // busy clipboard: nothing happens. A clipboard that took nothing: a
+  // message says so.
+  void Copy();
+
+  // Paste-and-copy: the clipboard's text, tidied as a pasted amount, is
+  // shown and converted, and its uppercase text goes back to the clipboard,
+  // as Copy does. A text that is not an amount (or no text) is refused with
+  // a message that names the limits; the fields and the clipboard stay as
+  // they were. A busy clipboard, at the read or at the write: nothing
+  // happens. A clipboard that took nothing: the fields keep the pasted
+  // amount, so the user can copy it again, and a message says so.
+  void PasteAndCopy();
+
+  void About();
+
+ private:
+  // Reads the fields and converts the lowercase text into the uppercase
+  // field. Callers check the lowercase text first. False when the fields
+  // could not be read or written.
+  bool ConvertNow();
+  // Tells the user what became of a copy.
+  void Report(CopyOutcome outcome);
+
+  ConverterView& view_;
+  ClipboardPort& clipboard_;
+  std::u16string lower_;
+  std::u16string upper_;
+};
+
+}  // namespace talvok

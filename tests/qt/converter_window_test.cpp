@@ -1,0 +1,416 @@
+// The Linux dialog in-process, under a real X server with the real X11
+// clipboard: keys and clicks through QTest, message boxes answered by the
+// test, xclip and x11_probe as the other programs on the clipboard.
+#include "qt/converter_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "qt/x11_clipboard.h"
+
+namespace talvok {
+namespace {
+
+// How long any state may take to arrive on a loaded machine.
+constexpr int kPatience = 30000;
+
+const QString kRefused =
+    QStringLiteral("抱歉，您所复制的字符串格式有误。\n本程序仅能处理12位整数，以及两位小数。");
+
+// Another program, run to its end while this one goes on answering the X
+// server (xclip -o asks this program for its text).
+QByteArray Run(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForStarted(kPatience)) return "(did not start)";
+  process.write(input);
+  process.closeWriteChannel();
+  if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, kPatience)) {
+    process.kill();
+    process.waitForFinished();
+    return "(did not end)";
+  }
+  return process.readAllStandardOutput();
+}
+
+// What another program gets when it pastes.
+QString Pasted() {
+  return QString::fromUtf8(Run(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"}));
+}
+QByteArray Targets() {
+  return Run(QStringLiteral("xclip"), {"-o", "-selection", "clipboard", "-t", "TARGETS"});
+}
+
+// Who owns the clipboard now (0: nobody), as other programs see it.
+QByteArray ClipboardOwner() {
+  return Run(QStringLiteral(TALVOK_X11_PROBE), {"owner", "CLIPBOARD"}).trimmed();
+}
+
+// Another program copies `text` (as UTF-8), as a spreadsheet would; xclip
+// stays behind to serve it.
+bool CopyElsewhere(const QByteArray& text) {
+  const QByteArray before = ClipboardOwner();
+  QProcess xclip;
+  xclip.setStandardOutputFile(QProcess::nullDevice());
+  xclip.setStandardErrorFile(QProcess::nullDevice());
+  xclip.start(QStringLiteral("xclip"), {"-i", "-selection", "clipboard"});
+  if (!xclip.waitForStarted(kPatience)) return false;
+  xclip.write(text);
+  xclip.closeWriteChannel();
+  // It goes on in the background, where it takes the clipboard.
+  if (!xclip.waitForFinished(kPatience)) return false;
+  return QTest::qWaitFor(
+      [&] {
+        const QByteArray owner = ClipboardOwner();
+        return owner != before && owner != "0";
+      },
+      kPatience);
+}
+
+struct SeenBox {
+  bool shown = false;
+  QString title, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;
+};
+
+// Runs `action` (a click that may open a message box and wait in it) and
+// answers the box that opens, after `inside` has had its turn with it.
+SeenBox Answering(const std::function<void()>& action,
+                  const std::function<void(QMessageBox*)>& inside = {}) {
+  SeenBox seen;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible() || seen.shown) return;
+    seen.shown = true;
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    seen.icon = box->icon();
+    for (QAbstractButton* button : box->buttons()) seen.buttons << button->text();
+    if (inside) inside(box);
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  poll.start(10);
+  action();
+  return seen;
+}
+
+class UrlRecorder : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> opened;
+ public slots:
+  void open(const QUrl& url) { opened << url; }
+};
+
+}  // namespace
+
+class ConverterWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QLineEdit* lower() const { return window_->lower_field(); }
+  QLineEdit* upper() const { return window_->upper_field(); }
+  void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+  // Keys typed into a field, once it has the focus, as when the user has
+  // clicked into it.
+  void Type(QLineEdit* field, const QString& keys) {
+    // With no window manager, nothing gives the window the focus back after
+    // a message box: the user would click into it.
+    if (!window_->isActiveWindow()) {
+      window_->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(window_.get(), kPatience));
+    }
+    field->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+    QTest::keyClicks(field, keys);
+  }
+  SeenBox ClickAnswering(QPushButton* button) {
+    return Answering([&] { Click(button); });
+  }
+
+  std::unique_ptr<X11Clipboard> clipboard_;
+  std::unique_ptr<ConverterWindow> window_;
+
+ private slots:
+  void init() {
+    clipboard_ = std::make_unique<X11Clipboard>(QGuiApplication::clipboard());
+    window_ = std::make_unique<ConverterWindow>(*clipboard_);
+    window_->show();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get(), kPatience));
+  }
+  void cleanup() {
+    window_.reset();
+    clipboard_.reset();
+  }
+
+  void looksLikeTheWindowsDialog() {
+    QCOMPARE(window_->windowTitle(), QStringLiteral("岚溪塔沃克 (v1.1.2)"));
+    QVERIFY(!window_->windowIcon().isNull());
+    QVERIFY(!(window_->windowFlags() & Qt::WindowContextHelpButtonHint));
+    QVERIFY(!(window_->windowFlags() & Qt::WindowMinMaxButtonsHint));
+    QCOMPARE(window_->minimumSize(), window_->maximumSize());  // a fixed size
+    for (const QString& name : {QStringLiteral("小写金额"), QStringLiteral("大写金额")}) {
+      QLabel* label = nullptr;
+      for (QLabel* each : window_->findChildren<QLabel*>()) {
+        if (each->text() == name) label = each;
+      }
+      QVERIFY2(label, qPrintable(name));
+      // Shown whole, in its own font.
+      QVERIFY(label->fontMetrics().horizontalAdvance(name) <= label->contentsRect().width());
+    }
+    QCOMPARE(window_->copy_button()->text(), QStringLiteral("复制"));
+    QCOMPARE(window_->paste_copy_button()->text(), QStringLiteral("粘贴复制"));
+    QCOMPARE(window_->about_button()->text(), QStringLiteral("关于"));
+    QCOMPARE(window_->exit_button()->text(), QStringLiteral("退出"));
+    // Enter in a field copies (a focused button takes Enter for itself).
+    lower()->setFocus();
+    QVERIFY(window_->copy_button()->isDefault());
+    // The longest amount and its uppercase text fit their fields.
+    lower()->setText(QStringLiteral("999999999999.99"));
+    QCOMPARE(upper()->text(),
+             QStringLiteral("玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"));
+    for (QLineEdit* field : {lower(), upper()}) {
+      QVERIFY(field->fontMetrics().horizontalAdvance(field->text()) <
+              field->contentsRect().width());
+    }
+  }
+
+  void opensOnExitAndTabsInTheWindowsOrder() {
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(),
+                              static_cast<QWidget*>(window_->exit_button()), kPatience);
+    const QList<QWidget*> order = {lower(),
+                                   upper(),
+                                   window_->copy_button(),
+                                   window_->paste_copy_button(),
+                                   window_->about_button(),
+                                   window_->exit_button()};
+    for (QWidget* next : order) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), next);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window_->about_button()));
+  }
+
+  void typingConvertsAsItGoes() {
+    const char* const expected[] = {"壹元整", "壹拾贰元整", "壹佰贰拾叁元整", "壹佰贰拾叁元整",
+                                    "壹佰贰拾叁元肆角整"};
+    const QString keys = QStringLiteral("123.4");
+    for (int i = 0; i < keys.size(); ++i) {
+      Type(lower(), keys.mid(i, 1));
+      QCOMPARE(upper()->text(), QString::fromUtf8(expected[i]));
+    }
+    lower()->selectAll();
+    QTest::keyClick(lower(), Qt::Key_Delete);
+    QCOMPARE(upper()->text(), QString());
+  }
+
+  void refusedKeystrokesKeepTextCaretAndSelection_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("13th integer digit") << "123456789012" << 12 << 0 << "3";
+    QTest::newRow("third decimal") << "1.23" << 4 << 0 << "4";
+    QTest::newRow("second point") << "1.2" << 1 << 0 << ".";
+    QTest::newRow("letter in the middle") << "12" << 1 << 0 << "a";
+    QTest::newRow("space") << "12" << 0 << 0 << " ";
+    QTest::newRow("minus") << "12" << 2 << 0 << "-";
+    QTest::newRow("over a selection") << "1234" << 1 << 2 << "x";
+  }
+  void refusedKeystrokesKeepTextCaretAndSelection() {
+    QFETCH(QString, before);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, typed);
+    Type(lower(), before);
+    const QString converted = upper()->text();
+    lower()->setSelection(start, length);
+    if (length == 0) lower()->setCursorPosition(start);
+    Type(lower(), typed);
+    QCOMPARE(lower()->text(), before);
+    QCOMPARE(upper()->text(), converted);
+    QCOMPARE(lower()->selectionStart(), length ? start : -1);
+    QCOMPARE(lower()->cursorPosition(), start + length);
+  }
+
+  // The field's own paste is judged like typing, without the clean-up.
+  void pasteIntoTheFieldIsJudgedLikeTyping() {
+    Type(lower(), QStringLiteral("5"));
+    QVERIFY(CopyElsewhere("1,000"));
+    lower()->selectAll();
+    QTest::keySequence(lower(), QKeySequence::Paste);
+    QCOMPARE(lower()->text(), QStringLiteral("5"));
+    QCOMPARE(lower()->selectedText(), QStringLiteral("5"));
+    QVERIFY(CopyElsewhere("1000"));
+    QTest::keySequence(lower(), QKeySequence::Paste);
+    QCOMPARE(upper()->text(), QStringLiteral("壹仟元整"));
+  }
+
+  void copyOffersUtf8ToEveryOtherProgram() {
+    Type(lower(), QStringLiteral("1234.56"));
+    const SeenBox box = ClickAnswering(window_->copy_button());
+    QVERIFY(box.shown);
+    QCOMPARE(box.title, QStringLiteral("恭喜"));
+    QCOMPARE(box.text, QStringLiteral("复制成功！"));
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.buttons, QStringList{QStringLiteral("确定")});
+    QCOMPARE(Pasted(), QStringLiteral("壹仟贰佰叁拾肆元伍角陆分"));
+    const QByteArray targets = Targets();
+    for (const char* target : {"text/plain;charset=utf-8", "UTF8_STRING", "TARGETS"}) {
+      QVERIFY2(targets.split('\n').contains(target), targets.constData());
+    }
+    QCOMPARE(QString::fromUtf8(Run(QStringLiteral("xclip"), {"-o", "-selection", "clipboard", "-t",
+                                                             "text/plain;charset=utf-8"})),
+             QStringLiteral("壹仟贰佰叁拾肆元伍角陆分"));
+  }
+
+  // Copy places the stored uppercase text; what is typed into the uppercase
+  // field counts once a refused keystroke has read the fields.
+  void copyPlacesTheStoredTextNotTheField() {
+    Type(lower(), QStringLiteral("12"));
+    Type(upper(), QStringLiteral("X"));
+    QVERIFY(ClickAnswering(window_->copy_button()).shown);
+    QCOMPARE(Pasted(), QStringLiteral("壹拾贰元整"));
+    Type(lower(), QStringLiteral("a"));
+    QVERIFY(ClickAnswering(window_->copy_button()).shown);
+    QCOMPARE(Pasted(), QStringLiteral("壹拾贰元整X"));
+  }
+
+  void enterCopiesAndEscapeCloses() {
+    Type(lower(), QStringLiteral("8"));
+    const SeenBox box = Answering([&] { QTest::keyClick(lower(), Qt::Key_Return); });
+    QCOMPARE(box.text, QStringLiteral("复制成功！"));
+    QCOMPARE(Pasted(), QStringLiteral("捌元整"));
+    QTest::keyClick(lower(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), kPatience);
+  }
+
+  void pasteAndCopyCleansConvertsAndCopiesBack_data() {
+    QTest::addColumn<QByteArray>("copied");
+    QTest::addColumn<QString>("lower");
+    QTest::addColumn<QString>("upper");
+    QTest::newRow("spreadsheet cell") << QByteArray("1,234.5\r\n") << "1234.5"
+                                      << "壹仟贰佰叁拾肆元伍角整";
+    QTest::newRow("full-width separators") << QByteArray("12，345．67") << "12345.67"
+                                           << "壹万贰仟叁佰肆拾伍元陆角柒分";
+    // Megabytes of separators: xclip sends them in increments.
+    QTest::newRow("in increments") << "1" + QByteArray(5 << 20, ',') + "2\n"
+                                   << "12"
+                                   << "壹拾贰元整";
+  }
+  void pasteAndCopyCleansConvertsAndCopiesBack() {
+    QFETCH(QByteArray, copied);
+    QFETCH(QString, lower);
+    QFETCH(QString, upper);
+    QVERIFY(CopyElsewhere(copied));
+    const SeenBox box = ClickAnswering(window_->paste_copy_button());
+    QCOMPARE(box.text, QStringLiteral("复制成功！"));
+    QCOMPARE(this->lower()->text(), lower);
+    QCOMPARE(this->upper()->text(), upper);
+    QCOMPARE(Pasted(), upper);
+  }
+
+  void pasteAndCopyRefusesWhatIsNotAnAmount_data() {
+    QTest::addColumn<QByteArray>("copied");
+    QTest::newRow("letters") << QByteArray("abc");
+    QTest::newRow("13 digits") << QByteArray("1234567890123");
+    QTest::newRow("full-width digits") << QByteArray("１２");
+    QTest::newRow("leading line break") << QByteArray("\n12");
+    QTest::newRow("cleans to nothing") << QByteArray(" , \r\n");
+    QTest::newRow("invalid UTF-8") << QByteArray(
+        "1\xff"
+        "2");
+    QTest::newRow("longer than the bound") << QByteArray((16 << 20) + 1, '1');
+  }
+  void pasteAndCopyRefusesWhatIsNotAnAmount() {
+    QFETCH(QByteArray, copied);
+    Type(lower(), QStringLiteral("12"));
+    Type(upper(), QStringLiteral("typed"));
+    QVERIFY(CopyElsewhere(copied));
+    const SeenBox box = ClickAnswering(window_->paste_copy_button());
+    QCOMPARE(box.title, QStringLiteral("Talvok"));
+    QCOMPARE(box.text, kRefused);
+    QCOMPARE(lower()->text(), QStringLiteral("12"));
+    QCOMPARE(upper()->text(), QStringLiteral("壹拾贰元整"));  // the stored text again
+    // The other program still holds its text.
+    QVERIFY(!QGuiApplication::clipboard()->ownsClipboard());
+    QCOMPARE(Run(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"}).size(), copied.size());
+  }
+
+  void pasteAndCopyWithNobodyOwningTheClipboardIsRefused() {
+    // Another program takes the clipboard and ends without handing it on.
+    QProcess holder;
+    holder.start(QStringLiteral(TALVOK_X11_PROBE), {"hold"});
+    QVERIFY(holder.waitForReadyRead(kPatience));
+    holder.kill();
+    QVERIFY(holder.waitForFinished(kPatience));
+    QTRY_COMPARE_WITH_TIMEOUT(ClipboardOwner(), QByteArray("0"), kPatience);
+    QCOMPARE(ClickAnswering(window_->paste_copy_button()).text, kRefused);
+  }
+
+  // A program that owns the clipboard and does not answer: nothing happens,
+  // as with a clipboard that another program holds open on Windows.
+  void pasteAndCopyLeavesASilentOwnerAlone() {
+    Type(lower(), QStringLiteral("12"));
+    QProcess holder;
+    holder.start(QStringLiteral(TALVOK_X11_PROBE), {"hold"});
+    QVERIFY(holder.waitForReadyRead(kPatience));
+    const SeenBox box = ClickAnswering(window_->paste_copy_button());
+    QVERIFY2(!box.shown, qPrintable(box.text));
+    QCOMPARE(lower()->text(), QStringLiteral("12"));
+    QCOMPARE(upper()->text(), QStringLiteral("壹拾贰元整"));
+    QCOMPARE(holder.state(), QProcess::Running);  // still the owner
+    holder.kill();
+    holder.waitForFinished(kPatience);
+  }
+
+  void aboutShowsSixLinesAndOpensTheAddressInTheBrowser() {
+    UrlRecorder browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    const SeenBox box = Answering([&] { Click(window_->about_button()); },
+                                  [](QMessageBox* shown) {
+                                    // Tab to the address, then Enter.
+                                    shown->activateWindow();
+                                    QVERIFY(QTest::qWaitForWindowActive(shown, kPatience));
+                                    const auto on_link = [] {
+                                      auto* label =
+                                          qobject_cast<QLabel*>(QApplication::focusWidget());
+                                      return label && !label->selectedText().isEmpty();
+                                    };
+                                    for (int tabs = 0; tabs < 4 && !on_link(); ++tabs) {
+                                      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                                      QCoreApplication::processEvents();
+                                    }
+                                    QVERIFY(on_link());
+                                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                                  });
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QCOMPARE(box.title, QStringLiteral("关于..."));
+    QTextDocument shown;
+    shown.setHtml(box.text);
+    QCOMPARE(shown.toPlainText(),
+             QStringLiteral("岚溪塔沃克 v1.1.2\n\n如果您有任何意见或建议，请与我联系。\n\n"
+                            "岚溪阁:https://talvok.example/\n作者邮箱:talvok@talvok.example"));
+    QCOMPARE(browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://talvok.example/"))});
+  }
+};
+
+}  // namespace talvok
+
+QTEST_MAIN(talvok::ConverterWindowTest)
+#include "converter_window_test.moc"
