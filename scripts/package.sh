@@ -4,7 +4,7 @@
 #   talvok-VERSION-windows-x86.zip          Talvok.exe and talvok-cli.exe, 32-bit, README.txt
 #   talvok-VERSION-windows-x64.zip          the same, 64-bit
 #   talvok-cli-VERSION-linux-x86_64.tar.gz  the static talvok-cli and its man page
-#   talvok_VERSION_amd64.deb                once scripts/package-deb.sh exists
+#   talvok_VERSION_amd64.deb                talvok and talvok-cli for Debian (make-deb.sh)
 #   SHA256SUMS                              the checksums of all of them
 # VERSION is the file version in res/version.h, which each executable's
 # version information must name. The same commit gives the same bytes
@@ -158,21 +158,20 @@ linux_tarball() {
     --numeric-owner -C "$work/stage" -cf - "$name" | gzip -9 -n >"$out/$name.tar.gz"
 }
 
-# The Debian package, once scripts/package-deb.sh exists. It runs in the
-# exported tree, where build/native holds talvok-cli built as shipped (it may
-# build more there), with SOURCE_DATE_EPOCH, CFLAGS and CXXFLAGS set as
-# above, and writes OUT/talvok_VERSION_amd64.deb as reproducibly as the rest.
+# The Debian package, made by scripts/make-deb.sh from the native build with
+# SOURCE_DATE_EPOCH, CFLAGS and CXXFLAGS as above.
 debian_package() {
-  [[ -f $src/scripts/package-deb.sh ]] || return 0
-  echo "package: building the Debian package"
-  (cd "$src" && bash scripts/package-deb.sh "$out")
-  [[ -f $out/talvok_${version}_amd64.deb ]] ||
-    fail "scripts/package-deb.sh wrote no talvok_${version}_amd64.deb"
+  local deb
+  deb=$(bash "$src/scripts/make-deb.sh" "$src/build/native" "$out")
+  [[ $deb == "$out/talvok_${version}_$(dpkg --print-architecture).deb" ]] ||
+    fail "scripts/make-deb.sh made $deb, not talvok_${version}_*.deb"
 }
 
 build mingw-i686 Talvok talvok-cli
 build mingw-x86_64 Talvok talvok-cli
-build native talvok-cli
+# All the Debian package holds: talvok-cli, the Linux dialog and its helper,
+# the icon's images.
+build native all
 wait_builds
 
 windows_zip x86 32 mingw-i686
