@@ -6,6 +6,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -52,10 +54,22 @@ bool IsConsole(HANDLE handle) {
 
 class HandleSource : public ByteSource {
  public:
-  HandleSource() : handle_(GetStdHandle(STD_INPUT_HANDLE)), console_(IsConsole(handle_)) {}
+  HandleSource()
+      : handle_(GetStdHandle(STD_INPUT_HANDLE)),
+        console_(IsConsole(handle_)),
+        type_(GetFileType(handle_)) {}
 
   std::ptrdiff_t Read(char* buffer, std::size_t size) override {
     return console_ ? ReadFromConsole(buffer, size) : ReadFromFile(buffer, size);
+  }
+  // A file never makes a read wait; a pipe does when it is empty and its
+  // writer is still there; a console always may.
+  bool MayWait() override {
+    if (console_) return true;
+    if (type_ == FILE_TYPE_DISK) return false;
+    if (type_ != FILE_TYPE_PIPE) return true;
+    DWORD waiting = 0;
+    return PeekNamedPipe(handle_, nullptr, 0, nullptr, &waiting, nullptr) && waiting == 0;
   }
   const char* error() const override { return error_.get(); }
 
@@ -111,6 +125,7 @@ class HandleSource : public ByteSource {
 
   HANDLE handle_;
   bool console_;
+  DWORD type_;
   bool ended_ = false;
   bool at_line_start_ = true;
   wchar_t held_ = 0;
@@ -173,6 +188,19 @@ class HandleSink : public ByteSink {
 
 class FdSource : public ByteSource {
  public:
+  FdSource() {
+    struct stat status;
+    never_waits_ = fstat(0, &status) == 0 && (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode));
+  }
+
+  // A file never makes a read wait; a pipe, a socket or a terminal does
+  // when nothing is waiting in it.
+  bool MayWait() override {
+    if (never_waits_) return false;
+    pollfd input{0, POLLIN, 0};
+    return poll(&input, 1, 0) != 1;
+  }
+
   std::ptrdiff_t Read(char* buffer, std::size_t size) override {
     for (;;) {
       const ssize_t got = ::read(0, buffer, size);
@@ -185,6 +213,7 @@ class FdSource : public ByteSource {
   const char* error() const override { return error_.get(); }
 
  private:
+  bool never_waits_ = false;
   ErrorText error_;
 };
 
