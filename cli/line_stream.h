@@ -75,6 +75,14 @@ class OutputBuffer {
   }
   // Writes out what is gathered; false once any write has failed.
   bool Flush();
+
+  // For the messages, when both streams reach one file, pipe or terminal:
+  // BeginMessage then writes out what `answers` has gathered, so that there
+  // each message follows the answers to the lines before it.
+  void KeepOrderWith(OutputBuffer& answers) { answers_ = &answers; }
+  void BeginMessage() {
+    if (answers_ != nullptr) answers_->Flush();
+  }
   bool failed() const { return failed_; }
   const char* error() const { return sink_.error(); }
 
@@ -83,6 +91,7 @@ class OutputBuffer {
 
   ByteSink& sink_;
   OutputBuffer* const first_;
+  OutputBuffer* answers_ = nullptr;
   char* const begin_;
   char* const end_;
   char* next_;

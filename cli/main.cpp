@@ -215,6 +215,7 @@ int Main(int argc, ArgChar** argv) {
   char* const message_block = output_block + kOutputBlock;
   OutputBuffer messages(talvok::cli::StandardError(), message_block, kMessageBlock);
   OutputBuffer out(talvok::cli::StandardOutput(), output_block, kOutputBlock, &messages);
+  if (talvok::cli::OutputAndErrorMeet()) messages.KeepOrderWith(out);
   int status = kExitTrouble;
   try {
     status = Run(argc, argv, out, messages);

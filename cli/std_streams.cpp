@@ -245,6 +245,49 @@ class FdSink : public ByteSink {
 
 }  // namespace
 
+#ifdef _WIN32
+
+bool OutputAndErrorMeet() {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  if (IsConsole(out) && IsConsole(err)) return true;
+  const DWORD type = GetFileType(out);
+  if (type != GetFileType(err)) return false;
+  if (type == FILE_TYPE_DISK) {
+    BY_HANDLE_FILE_INFORMATION a;
+    BY_HANDLE_FILE_INFORMATION b;
+    return GetFileInformationByHandle(out, &a) && GetFileInformationByHandle(err, &b) &&
+           a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+  }
+  if (type != FILE_TYPE_PIPE) return false;
+  if (out == err) return true;
+  // Looked up, not linked: only Windows 10 and later can tell whether two
+  // handles are one pipe. Before, two pipes are taken as one, which costs
+  // speed, never order.
+  using CompareObjectHandlesCall = BOOL(WINAPI*)(HANDLE, HANDLE);
+  const HMODULE kernelbase = GetModuleHandleW(L"kernelbase.dll");
+  const auto compare_object_handles =
+      kernelbase == nullptr
+          ? nullptr
+          : reinterpret_cast<CompareObjectHandlesCall>(
+                reinterpret_cast<void (*)()>(GetProcAddress(kernelbase, "CompareObjectHandles")));
+  return compare_object_handles == nullptr || compare_object_handles(out, err);
+}
+
+#else
+
+bool OutputAndErrorMeet() {
+  if (isatty(1) && isatty(2)) return true;
+  struct stat out;
+  struct stat err;
+  if (fstat(1, &out) != 0 || fstat(2, &err) != 0) return false;
+  const bool keeps_bytes = S_ISREG(out.st_mode) || S_ISFIFO(out.st_mode) || S_ISSOCK(out.st_mode);
+  return keeps_bytes && out.st_dev == err.st_dev && out.st_ino == err.st_ino;
+}
+
+#endif
+
 ByteSource& StandardInput() {
 #ifdef _WIN32
   static HandleSource source;

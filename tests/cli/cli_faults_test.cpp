@@ -403,6 +403,35 @@ TEST_F(CliFaultsTest, AnswersComeWhenAReadFillsTheBlock) {
   EXPECT_EQ(child.out().size(), kLines * answer.size());
 }
 
+// Where both streams reach one pipe, file or terminal (2>&1), each message
+// comes after the answers to the lines before it, though answers are
+// written in big blocks.
+TEST_F(CliFaultsTest, MessagesKeepTheirPlaceAmongTheAnswersInOneStream) {
+  const std::string expected =
+      "壹元整\n贰元整\n"
+      "talvok-cli: line 3, character 1: a character other than a digit or a point\n"
+      "\n叁元整\n";
+  const struct {
+    const char* name;
+    Child::Output output;
+  } cases[] = {
+      {"a pipe", Child::Output::kPipe},
+      {"a file", Child::Output::kFile},
+      {"a terminal", Child::Output::kTerminal},
+  };
+  for (const auto& c : cases) {
+    Child::Options options;
+    options.output = c.output;
+    options.errors_with_output = true;
+    options.waiting_input = "1\n2\nx\n3\n";  // taken in one read
+    Child child(options, dir_);
+    child.CloseInput();
+    EXPECT_EQ(child.Wait(), 1) << c.name;
+    EXPECT_EQ(c.output == Child::Output::kFile ? child.out_file() : child.out(), expected)
+        << c.name;
+  }
+}
+
 // Output that cannot be written stops the program at once, with the
 // system's reason and status 2, however much input is still coming.
 TEST_F(CliFaultsTest, AWriteFailureStopsTheReading) {
