@@ -85,42 +85,48 @@ class HandleSource : public ByteSource {
   }
 
   // Typed text arrives as UTF-16 and is handed on as UTF-8. Ctrl+Z at the
-  // start of a line ends the input, as it does for every console program.
+  // start of a line ends the input, as it does for every console program,
+  // and nothing else does: a read that yields nothing to hand on (no
+  // characters, or only the first half of a surrogate pair, which waits for
+  // its second) is followed by another, as 0 bytes would end the input.
+  // Without line input, the console hands on what has been typed so far,
+  // which can end between the halves of a pair.
   std::ptrdiff_t ReadFromConsole(char* buffer, std::size_t size) {
-    if (ended_) return 0;
     wchar_t wide[4096];
     // Three bytes of UTF-8 at most for each unit, and one unit may be kept
     // over from the last read.
     DWORD want = static_cast<DWORD>(size / 3 < 4096 ? size / 3 : 4096);
     if (want <= 1) want = 2;
-    DWORD n = 0;
-    if (held_ != 0) wide[n++] = held_;
-    held_ = 0;
-    DWORD got = 0;
-    if (!::ReadConsoleW(handle_, wide + n, want - n, &got, nullptr)) {
-      error_.SetFromLastError();
-      return -1;
-    }
-    n += got;
-    if (got == 0) return 0;
-    for (DWORD i = 0; i < n; ++i) {
-      if (wide[i] == 0x1A && (i == 0 ? at_line_start_ : wide[i - 1] == L'\n')) {
-        n = i;
-        ended_ = true;
-        break;
+    while (!ended_) {
+      DWORD n = 0;
+      if (held_ != 0) wide[n++] = held_;
+      held_ = 0;
+      DWORD got = 0;
+      if (!::ReadConsoleW(handle_, wide + n, want - n, &got, nullptr)) {
+        error_.SetFromLastError();
+        return -1;
       }
+      n += got;
+      for (DWORD i = 0; i < n; ++i) {
+        if (wide[i] == 0x1A && (i == 0 ? at_line_start_ : wide[i - 1] == L'\n')) {
+          n = i;
+          ended_ = true;
+          break;
+        }
+      }
+      if (n == 0) continue;
+      at_line_start_ = wide[n - 1] == L'\n';
+      if (!ended_ && IS_HIGH_SURROGATE(wide[n - 1])) held_ = wide[--n];
+      if (n == 0) continue;
+      const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(n), buffer,
+                                            static_cast<int>(size), nullptr, nullptr);
+      if (bytes <= 0) {
+        error_.SetFromLastError();
+        return -1;
+      }
+      return bytes;
     }
-    if (n == 0) return 0;
-    at_line_start_ = wide[n - 1] == L'\n';
-    // A surrogate pair cut by the read waits for its second half.
-    if (!ended_ && wide[n - 1] >= 0xD800 && wide[n - 1] <= 0xDBFF) held_ = wide[--n];
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(n), buffer,
-                                          static_cast<int>(size), nullptr, nullptr);
-    if (bytes <= 0 && n > 0) {
-      error_.SetFromLastError();
-      return -1;
-    }
-    return bytes;
+    return 0;
   }
 
   HANDLE handle_;

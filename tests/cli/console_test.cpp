@@ -509,4 +509,32 @@ TEST_F(ConsoleTest, TypedAmountsAnswerIntoAPipeAsUtf8) {
   EXPECT_EQ(console_.Text(), "1，234．5\n^Z\n");
 }
 
+// Without line input the console hands on what has been typed so far, which
+// can be the first half of a surrogate pair alone: that half waits for the
+// second, and the input goes on.
+TEST_F(ConsoleTest, WithoutLineInputACharacterOutsideTheBmpIsReadWhole) {
+  DWORD mode = 0;
+  ASSERT_TRUE(GetConsoleMode(console_.input(), &mode));
+  ASSERT_TRUE(SetConsoleMode(console_.input(), mode & ~(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT)));
+  Pipe out;
+  Pipe err;
+  Cli cli({}, console_.input(), out.handle(), err.handle());
+  out.CloseWritingEnd();
+  err.CloseWritingEnd();
+  const auto taken = [&] {
+    DWORD events = 0;
+    return GetNumberOfConsoleInputEvents(console_.input(), &events) && events == 0;
+  };
+  // U+1F600 typed in two steps, each read by the program before the next.
+  console_.Type(L"12");
+  ASSERT_TRUE(WaitFor(taken)) << "the program did not read the digits";
+  console_.Type(L"\xD83D");
+  ASSERT_TRUE(WaitFor(taken)) << "the program did not read the first half";
+  console_.Type(L"\xDE00\n3\n\x1A");
+  EXPECT_EQ(cli.Wait(), 1);
+  EXPECT_EQ(out.Contents(), "\n叁元整\n");
+  EXPECT_EQ(err.Contents(),
+            "talvok-cli: line 1, character 3: a character other than a digit or a point\n");
+}
+
 }  // namespace
