@@ -1,7 +1,8 @@
 #include "cli/std_streams.h"
 
 #include <cerrno>
-#include <cstring>
+
+#include "cli/error_text.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -14,36 +15,6 @@
 namespace talvok::cli {
 
 namespace {
-
-// The text of the last error, kept in the stream (no allocation).
-class ErrorText {
- public:
-  const char* get() const { return text_; }
-#ifdef _WIN32
-  void SetFromLastError() {
-    wchar_t wide[200];
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, GetLastError(), 0, wide, 200, nullptr);
-    // The system's text ends in CR LF; the message adds its own line end.
-    DWORD end = n;
-    while (end > 0 && (wide[end - 1] == L'\r' || wide[end - 1] == L'\n' || wide[end - 1] == L' '))
-      --end;
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(end), text_,
-                                          sizeof text_ - 1, nullptr, nullptr);
-    text_[bytes > 0 ? bytes : 0] = '\0';
-    if (bytes <= 0) std::strcpy(text_, "unknown error");
-  }
-#else
-  void SetFromErrno(int error) {
-    const char* text = std::strerror(error);
-    std::strncpy(text_, text, sizeof text_ - 1);
-    text_[sizeof text_ - 1] = '\0';
-  }
-#endif
-
- private:
-  char text_[600] = "";
-};
 
 #ifdef _WIN32
 

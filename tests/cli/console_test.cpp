@@ -326,13 +326,20 @@ struct StreamsRow {
   To out;
   To err;
   std::string screen;
-  const char* out_bytes;  // when redirected
-  const char* err_bytes;  // when redirected
+  std::string out_bytes;  // when redirected
+  std::string err_bytes;  // when redirected
   long status;
 };
 
 constexpr char kNotAnAmount[] =
     "talvok-cli: argument 1, character 3: a character other than a digit or a point\n";
+
+// An unknown option whose character outside the BMP (U+1F600) straddles the
+// 64th unit: shown whole, as its four bytes.
+const std::string kLongOption = "-" + std::string(62, 'a') + "\xF0\x9F\x98\x80";
+const std::string kLongOptionShown = "talvok-cli: unknown option '-" + std::string(62, 'a') +
+                                     "\\xF0\\x9F\\x98\\x80' (put -- before an amount that "
+                                     "starts with '-')\nTry 'talvok-cli --help'.\n";
 
 std::string Repeated(const std::string& text, int times) {
   std::string out;
@@ -422,6 +429,15 @@ const StreamsRow kStreamsRows[] = {
      "",
      kNotAnAmount,
      1},
+    {"an unknown option, a character outside the BMP at the 64th unit",
+     {kLongOption},
+     nullptr,
+     To::kConsole,
+     To::kPipe,
+     "",
+     "",
+     kLongOptionShown,
+     2},
 };
 
 TEST_F(ConsoleTest, ArgumentsShowOnTheConsoleAndRedirectedStreamsGetUtf8) {
