@@ -314,8 +314,9 @@ class ConsoleTest : public ::testing::Test {
   Console console_;
 };
 
-// Where a standard stream of the program goes.
-enum class To { kConsole, kFile, kPipe };
+// Where a standard stream of the program goes; kOutput, for standard error
+// only, is where standard output goes (2>&1).
+enum class To { kConsole, kFile, kPipe, kOutput };
 
 // The program run on arguments (and a redirected input, if any): what the
 // screen shows, and the bytes its redirected streams got.
@@ -327,12 +328,14 @@ struct StreamsRow {
   To err;
   std::string screen;
   std::string out_bytes;  // when redirected
-  std::string err_bytes;  // when redirected
+  std::string err_bytes;  // when redirected apart
   long status;
 };
 
 constexpr char kNotAnAmount[] =
     "talvok-cli: argument 1, character 3: a character other than a digit or a point\n";
+constexpr char kThirdNotAnAmount[] =
+    "talvok-cli: argument 3, character 1: a character other than a digit or a point\n";
 
 // An unknown option whose character outside the BMP (U+1F600) straddles the
 // 64th unit: shown whole, as its four bytes.
@@ -438,6 +441,36 @@ const StreamsRow kStreamsRows[] = {
      "",
      kLongOptionShown,
      2},
+
+    // Where both streams meet, a message comes after the answers before it,
+    // just above the empty line of its amount.
+    {"both streams on the console",
+     {"1", "2", "x", "3"},
+     nullptr,
+     To::kConsole,
+     To::kConsole,
+     std::string("壹元整\n贰元整\n") + kThirdNotAnAmount + "\n叁元整\n",
+     "",
+     "",
+     1},
+    {"both streams into one pipe",
+     {"1", "2", "x", "3"},
+     nullptr,
+     To::kPipe,
+     To::kOutput,
+     "",
+     std::string("壹元整\n贰元整\n") + kThirdNotAnAmount + "\n叁元整\n",
+     "",
+     1},
+    {"both streams into one file",
+     {"1", "2", "x", "3"},
+     nullptr,
+     To::kFile,
+     To::kOutput,
+     "",
+     std::string("壹元整\n贰元整\n") + kThirdNotAnAmount + "\n叁元整\n",
+     "",
+     1},
 };
 
 TEST_F(ConsoleTest, ArgumentsShowOnTheConsoleAndRedirectedStreamsGetUtf8) {
@@ -464,10 +497,11 @@ TEST_F(ConsoleTest, ArgumentsShowOnTheConsoleAndRedirectedStreamsGetUtf8) {
              : to == To::kFile  ? file.handle()
                                 : pipe.handle();
     };
+    const HANDLE out = handle(row.out, out_file, out_pipe);
     long status;
     {
-      Cli cli(args, row.input != nullptr ? input.handle() : console_.input(),
-              handle(row.out, out_file, out_pipe), handle(row.err, err_file, err_pipe));
+      Cli cli(args, row.input != nullptr ? input.handle() : console_.input(), out,
+              row.err == To::kOutput ? out : handle(row.err, err_file, err_pipe));
       out_pipe.CloseWritingEnd();
       err_pipe.CloseWritingEnd();
       status = cli.Wait();
@@ -478,7 +512,7 @@ TEST_F(ConsoleTest, ArgumentsShowOnTheConsoleAndRedirectedStreamsGetUtf8) {
     if (row.out != To::kConsole) {
       EXPECT_EQ(row.out == To::kFile ? out_file.Contents() : out_pipe.Contents(), row.out_bytes);
     }
-    if (row.err != To::kConsole) {
+    if (row.err == To::kFile || row.err == To::kPipe) {
       EXPECT_EQ(row.err == To::kFile ? err_file.Contents() : err_pipe.Contents(), row.err_bytes);
     }
   }
