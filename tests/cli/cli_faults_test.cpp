@@ -462,6 +462,15 @@ TEST_F(CliFaultsTest, AWriteFailureStopsTheReading) {
   }
 }
 
+// A reader that went away ends the program as it ends every other filter:
+// by SIGPIPE, without a word (status 141 in a shell). Where SIGPIPE is
+// ignored, the failed write says so (above).
+TEST_F(CliFaultsTest, AClosedPipeEndsTheProgramBySigpipe) {
+  Child child({{"1"}, Child::Input::kPipe, Child::Output::kClosedPipe}, dir_);
+  EXPECT_EQ(child.Wait(), 128 + SIGPIPE);
+  EXPECT_EQ(child.err(), "");
+}
+
 // A read error (the terminal hung up) drops the line it cut, says so, and
 // ends in status 2; the lines before it keep their answers.
 TEST_F(CliFaultsTest, ALineCutByAReadErrorIsDroppedAndSaid) {
