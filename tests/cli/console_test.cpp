@@ -334,8 +334,11 @@ struct StreamsRow {
 
 constexpr char kNotAnAmount[] =
     "talvok-cli: argument 1, character 3: a character other than a digit or a point\n";
-constexpr char kThirdNotAnAmount[] =
-    "talvok-cli: argument 3, character 1: a character other than a digit or a point\n";
+// The answers to 1 2 x 3 and the message about x, in their order.
+const std::string kInOrder =
+    "壹元整\n贰元整\n"
+    "talvok-cli: argument 3, character 1: a character other than a digit or a point\n"
+    "\n叁元整\n";
 
 // An unknown option whose character outside the BMP (U+1F600) straddles the
 // 64th unit: shown whole, as its four bytes.
@@ -449,7 +452,7 @@ const StreamsRow kStreamsRows[] = {
      nullptr,
      To::kConsole,
      To::kConsole,
-     std::string("壹元整\n贰元整\n") + kThirdNotAnAmount + "\n叁元整\n",
+     kInOrder,
      "",
      "",
      1},
@@ -459,7 +462,7 @@ const StreamsRow kStreamsRows[] = {
      To::kPipe,
      To::kOutput,
      "",
-     std::string("壹元整\n贰元整\n") + kThirdNotAnAmount + "\n叁元整\n",
+     kInOrder,
      "",
      1},
     {"both streams into one file",
@@ -468,7 +471,7 @@ const StreamsRow kStreamsRows[] = {
      To::kFile,
      To::kOutput,
      "",
-     std::string("壹元整\n贰元整\n") + kThirdNotAnAmount + "\n叁元整\n",
+     kInOrder,
      "",
      1},
 };
