@@ -120,11 +120,11 @@ class TempFile {
 // An anonymous pipe whose writing end the program gets.
 class Pipe {
  public:
-  Pipe() {
+  explicit Pipe(DWORD size = 0) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE read = nullptr;
     HANDLE write = nullptr;
-    CreatePipe(&read, &write, &inherit, 0);
+    CreatePipe(&read, &write, &inherit, size);
     SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
     read_.Reset(read);
     write_.Reset(write);
@@ -133,7 +133,46 @@ class Pipe {
   // Once the program has the writing end, ours must go, or the reader never
   // sees the end.
   void CloseWritingEnd() { write_.Reset(); }
-  std::string Contents() { return ReadAll(read_.get()); }
+  // Reads what has come until `size` bytes have; false at the deadline.
+  bool WaitForBytes(std::size_t size) {
+    return WaitFor([&] {
+      DWORD waiting = 0;
+      while (PeekNamedPipe(read_.get(), nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0) {
+        std::string block(waiting, '\0');
+        DWORD got = 0;
+        if (!ReadFile(read_.get(), block.data(), waiting, &got, nullptr)) break;
+        early_.append(block.data(), got);
+      }
+      return early_.size() >= size;
+    });
+  }
+  std::string Contents() { return early_ + ReadAll(read_.get()); }
+
+ private:
+  Handle read_;
+  Handle write_;
+  std::string early_;  // read by WaitForBytes
+};
+
+// An anonymous pipe of `size` bytes whose reading end the program gets,
+// holding `waiting` before the program starts, so that its first read takes
+// it all.
+class InputPipe {
+ public:
+  InputPipe(DWORD size, std::string_view waiting) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE read = nullptr;
+    HANDLE write = nullptr;
+    CreatePipe(&read, &write, &inherit, size);
+    SetHandleInformation(write, HANDLE_FLAG_INHERIT, 0);
+    read_.Reset(read);
+    write_.Reset(write);
+    DWORD written = 0;
+    WriteFile(write, waiting.data(), static_cast<DWORD>(waiting.size()), &written, nullptr);
+  }
+  HANDLE handle() const { return read_.get(); }
+  // The end of the input.
+  void CloseWritingEnd() { write_.Reset(); }
 
  private:
   Handle read_;
@@ -588,6 +627,26 @@ TEST_F(ConsoleTest, WithoutLineInputACharacterOutsideTheBmpIsReadWhole) {
   EXPECT_EQ(out.Contents(), "\n叁元整\n");
   EXPECT_EQ(err.Contents(),
             "talvok-cli: line 1, character 3: a character other than a digit or a point\n");
+}
+
+// Lines through a pipe whose writer then waits for their answers: the
+// answers come before the input ends, also when a read fills talvok-cli's
+// input block of 1 MiB exactly.
+TEST_F(ConsoleTest, AnswersThroughAPipeComeBeforeTheInputEnds) {
+  constexpr DWORD kBlock = 1 << 20;
+  for (const std::size_t lines : {std::size_t{1}, std::size_t{kBlock / 2}}) {
+    SCOPED_TRACE(std::to_string(lines) + " lines");
+    InputPipe in(kBlock, Repeated("1\n", static_cast<int>(lines)));
+    Pipe out(8 * kBlock);
+    Cli cli({}, in.handle(), out.handle(), console_.screen());
+    out.CloseWritingEnd();
+    const std::string answer = "壹元整\n";
+    EXPECT_TRUE(out.WaitForBytes(lines * answer.size()))
+        << "the answers were held back until the input ended";
+    in.CloseWritingEnd();
+    EXPECT_EQ(cli.Wait(), 0);
+    EXPECT_EQ(out.Contents(), Repeated(answer, static_cast<int>(lines)));
+  }
 }
 
 }  // namespace
