@@ -117,23 +117,38 @@ class TempFile {
   Handle file_;
 };
 
-// An anonymous pipe whose writing end the program gets.
+// An anonymous pipe of `size` bytes (0: the system's choice) whose writing
+// end the program gets, as its output, or whose reading end it gets, as its
+// input.
 class Pipe {
  public:
-  explicit Pipe(DWORD size = 0) {
+  enum class For { kOutput, kInput };
+
+  explicit Pipe(For use = For::kOutput, DWORD size = 0) : use_(use) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE read = nullptr;
     HANDLE write = nullptr;
     CreatePipe(&read, &write, &inherit, size);
-    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(use == For::kOutput ? read : write, HANDLE_FLAG_INHERIT, 0);
     read_.Reset(read);
     write_.Reset(write);
   }
-  HANDLE handle() const { return write_.get(); }
-  // Once the program has the writing end, ours must go, or the reader never
-  // sees the end.
+  // The program's end.
+  HANDLE handle() const { return use_ == For::kOutput ? write_.get() : read_.get(); }
+  // For output: once the program has the writing end, ours must go, or the
+  // reader never sees the end. For input: the end of the input.
   void CloseWritingEnd() { write_.Reset(); }
-  // Reads what has come until `size` bytes have; false at the deadline.
+
+  // Input: bytes to be read, at most the pipe's size before the program
+  // reads.
+  void Write(std::string_view bytes) {
+    DWORD written = 0;
+    ASSERT_TRUE(
+        WriteFile(write_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    ASSERT_EQ(written, bytes.size());
+  }
+  // Output: reads what has come until `size` bytes have; false at the
+  // deadline.
   bool WaitForBytes(std::size_t size) {
     return WaitFor([&] {
       DWORD waiting = 0;
@@ -149,34 +164,10 @@ class Pipe {
   std::string Contents() { return early_ + ReadAll(read_.get()); }
 
  private:
+  For use_;
   Handle read_;
   Handle write_;
   std::string early_;  // read by WaitForBytes
-};
-
-// An anonymous pipe of `size` bytes whose reading end the program gets,
-// holding `waiting` before the program starts, so that its first read takes
-// it all.
-class InputPipe {
- public:
-  InputPipe(DWORD size, std::string_view waiting) {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE read = nullptr;
-    HANDLE write = nullptr;
-    CreatePipe(&read, &write, &inherit, size);
-    SetHandleInformation(write, HANDLE_FLAG_INHERIT, 0);
-    read_.Reset(read);
-    write_.Reset(write);
-    DWORD written = 0;
-    WriteFile(write, waiting.data(), static_cast<DWORD>(waiting.size()), &written, nullptr);
-  }
-  HANDLE handle() const { return read_.get(); }
-  // The end of the input.
-  void CloseWritingEnd() { write_.Reset(); }
-
- private:
-  Handle read_;
-  Handle write_;
 };
 
 // The test's own console: its input buffer and its screen.
@@ -636,8 +627,11 @@ TEST_F(ConsoleTest, AnswersThroughAPipeComeBeforeTheInputEnds) {
   constexpr DWORD kBlock = 1 << 20;
   for (const std::size_t lines : {std::size_t{1}, std::size_t{kBlock / 2}}) {
     SCOPED_TRACE(std::to_string(lines) + " lines");
-    InputPipe in(kBlock, Repeated("1\n", static_cast<int>(lines)));
-    Pipe out(8 * kBlock);
+    // All of it waits in the pipe before the program starts, so that its
+    // first read takes it all.
+    Pipe in(Pipe::For::kInput, kBlock);
+    in.Write(Repeated("1\n", static_cast<int>(lines)));
+    Pipe out(Pipe::For::kOutput, 8 * kBlock);
     Cli cli({}, in.handle(), out.handle(), console_.screen());
     out.CloseWritingEnd();
     const std::string answer = "壹元整\n";
