@@ -14,9 +14,11 @@ void LineAnswers::Answer(std::string_view text) {
 void LineAnswers::Refuse(Origin origin, const char* unit, std::uint64_t offset,
                          std::string_view what) {
   any_refused_ = true;
-  Answer({});
+  // The message first: where both streams meet, it stands just above the
+  // empty line it explains.
   Message(messages_) << origin.kind << " " << origin.number << ", " << unit << " " << offset + 1
                      << ": " << what;
+  Answer({});
 }
 
 void LineAnswers::SayCut() {
@@ -24,7 +26,10 @@ void LineAnswers::SayCut() {
   Message(messages_) << "line " << lines_ + 1 << " was cut short by a read error: not converted";
 }
 
-Message::Message(OutputBuffer& to, std::string_view start) : to_(to) { *this << start; }
+Message::Message(OutputBuffer& to, std::string_view start) : to_(to) {
+  to_.BeginMessage();
+  *this << start;
+}
 
 Message::~Message() {
   *this << "\n";

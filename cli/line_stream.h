@@ -22,6 +22,9 @@ class ByteSource {
   // the input), or -1 on an error, which error() then describes.
   virtual std::ptrdiff_t Read(char* buffer, std::size_t size) = 0;
   virtual const char* error() const = 0;
+  // True when the next Read may have to wait for input: nothing is waiting
+  // to be read now. A source that cannot tell says true.
+  virtual bool MayWait() { return true; }
 };
 
 // Where output goes.
@@ -72,6 +75,14 @@ class OutputBuffer {
   }
   // Writes out what is gathered; false once any write has failed.
   bool Flush();
+
+  // For the messages, when both streams reach one file, pipe or terminal:
+  // BeginMessage then writes out what `answers` has gathered, so that there
+  // each message follows the answers to the lines before it.
+  void KeepOrderWith(OutputBuffer& answers) { answers_ = &answers; }
+  void BeginMessage() {
+    if (answers_ != nullptr) answers_->Flush();
+  }
   bool failed() const { return failed_; }
   const char* error() const { return sink_.error(); }
 
@@ -80,6 +91,7 @@ class OutputBuffer {
 
   ByteSink& sink_;
   OutputBuffer* const first_;
+  OutputBuffer* answers_ = nullptr;
   char* const begin_;
   char* const end_;
   char* next_;
@@ -126,9 +138,9 @@ class WholeLines {
 //     longer than kMaxHeldLine, in order, in pieces of any size;
 //   handler.CutLine(): a read error cut the line in progress, which is lost;
 //   handler.Stopped() -> bool: asked after each block; true stops the reading;
-//   handler.BeforeWait(): the next read may block (the last one came back
-//     short): a chance to write out what is gathered, so a pipe or a
-//     terminal gets each answer as its line arrives.
+//   handler.BeforeWait(): the next read may wait for input (the source says
+//     so, whatever the size of the last read): a chance to write out what is
+//     gathered, so a pipe or a terminal gets each answer as its line arrives.
 // A line ends at LF, and one CR right before the LF belongs to the line end;
 // any other CR is part of the line, a CR at the very end of the input too.
 // Bytes after the last LF are one more line. A UTF-8 byte-order mark at the
@@ -187,7 +199,6 @@ ReadEnd ReadLines(ByteSource& source, char* buffer, std::size_t size, Handler& h
   std::size_t end = 0;     // the end of the data
   bool in_pieces = false;  // the line in progress is being handed on in pieces
   bool at_input_start = true;
-  bool last_read_full = true;  // nothing is gathered before the first read
   // The byte-order mark is looked for once the first line is whole, or long.
   const auto skip_byte_order_mark = [&] {
     if (at_input_start && detail::StartsWithByteOrderMark(buffer + start, end - start)) start += 3;
@@ -232,13 +243,15 @@ ReadEnd ReadLines(ByteSource& source, char* buffer, std::size_t size, Handler& h
     start = 0;
     end = left;
 
-    if (!last_read_full) handler.BeforeWait();
+    // Asked of the source, not told by the size of the last read: a read
+    // from a pipe can fill the block exactly and still be the last before
+    // the writer waits for its answers.
+    if (source.MayWait()) handler.BeforeWait();
     const std::ptrdiff_t got = source.Read(buffer + end, capacity - end);
     if (got < 0) {
       if (in_pieces || end > 0) handler.CutLine();
       return ReadEnd::kReadError;
     }
-    last_read_full = static_cast<std::size_t>(got) == capacity - end;
     if (got == 0) break;
     end += static_cast<std::size_t>(got);
     std::memset(buffer + end, 0, kLinePadding);

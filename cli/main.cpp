@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "cli/amount_lines.h"
@@ -98,14 +99,12 @@ std::u16string_view Units(const wchar_t* arg) {
   static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 wchar_t");
   return std::u16string_view(reinterpret_cast<const char16_t*>(arg));
 }
+// Encoded whole, so that no character is cut in two.
 void AppendArgument(OutputBuffer& to, const wchar_t* arg) {
-  char bytes[3 * 64];
-  std::u16string_view units = Units(arg);
-  while (!units.empty()) {
-    const std::u16string_view part = units.substr(0, 64);
-    AppendPrintable(to, std::string_view(bytes, talvok::cli::EncodeUtf8(part, bytes)));
-    units.remove_prefix(part.size());
-  }
+  const std::u16string_view units = Units(arg);
+  std::string bytes(talvok::cli::kMaxUtf8PerUnit * units.size(), '\0');
+  bytes.resize(talvok::cli::EncodeUtf8(units, bytes.data()));
+  AppendPrintable(to, bytes);
 }
 template <class Lines>
 void Answer(Lines& lines, const wchar_t* arg) {
@@ -215,6 +214,7 @@ int Main(int argc, ArgChar** argv) {
   char* const message_block = output_block + kOutputBlock;
   OutputBuffer messages(talvok::cli::StandardError(), message_block, kMessageBlock);
   OutputBuffer out(talvok::cli::StandardOutput(), output_block, kOutputBlock, &messages);
+  if (talvok::cli::OutputAndErrorMeet()) messages.KeepOrderWith(out);
   int status = kExitTrouble;
   try {
     status = Run(argc, argv, out, messages);

@@ -1,47 +1,20 @@
 #include "cli/std_streams.h"
 
 #include <cerrno>
-#include <cstring>
+
+#include "cli/error_text.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace talvok::cli {
 
 namespace {
-
-// The text of the last error, kept in the stream (no allocation).
-class ErrorText {
- public:
-  const char* get() const { return text_; }
-#ifdef _WIN32
-  void SetFromLastError() {
-    wchar_t wide[200];
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, GetLastError(), 0, wide, 200, nullptr);
-    // The system's text ends in CR LF; the message adds its own line end.
-    DWORD end = n;
-    while (end > 0 && (wide[end - 1] == L'\r' || wide[end - 1] == L'\n' || wide[end - 1] == L' '))
-      --end;
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(end), text_,
-                                          sizeof text_ - 1, nullptr, nullptr);
-    text_[bytes > 0 ? bytes : 0] = '\0';
-    if (bytes <= 0) std::strcpy(text_, "unknown error");
-  }
-#else
-  void SetFromErrno(int error) {
-    const char* text = std::strerror(error);
-    std::strncpy(text_, text, sizeof text_ - 1);
-    text_[sizeof text_ - 1] = '\0';
-  }
-#endif
-
- private:
-  char text_[600] = "";
-};
 
 #ifdef _WIN32
 
@@ -52,10 +25,22 @@ bool IsConsole(HANDLE handle) {
 
 class HandleSource : public ByteSource {
  public:
-  HandleSource() : handle_(GetStdHandle(STD_INPUT_HANDLE)), console_(IsConsole(handle_)) {}
+  HandleSource()
+      : handle_(GetStdHandle(STD_INPUT_HANDLE)),
+        console_(IsConsole(handle_)),
+        type_(GetFileType(handle_)) {}
 
   std::ptrdiff_t Read(char* buffer, std::size_t size) override {
     return console_ ? ReadFromConsole(buffer, size) : ReadFromFile(buffer, size);
+  }
+  // A file never makes a read wait; a pipe does when it is empty and its
+  // writer is still there; a console always may.
+  bool MayWait() override {
+    if (console_) return true;
+    if (type_ == FILE_TYPE_DISK) return false;
+    if (type_ != FILE_TYPE_PIPE) return true;
+    DWORD waiting = 0;
+    return PeekNamedPipe(handle_, nullptr, 0, nullptr, &waiting, nullptr) && waiting == 0;
   }
   const char* error() const override { return error_.get(); }
 
@@ -71,46 +56,53 @@ class HandleSource : public ByteSource {
   }
 
   // Typed text arrives as UTF-16 and is handed on as UTF-8. Ctrl+Z at the
-  // start of a line ends the input, as it does for every console program.
+  // start of a line ends the input, as it does for every console program,
+  // and nothing else does: a read that yields nothing to hand on (no
+  // characters, or only the first half of a surrogate pair, which waits for
+  // its second) is followed by another, as 0 bytes would end the input.
+  // Without line input, the console hands on what has been typed so far,
+  // which can end between the halves of a pair.
   std::ptrdiff_t ReadFromConsole(char* buffer, std::size_t size) {
-    if (ended_) return 0;
     wchar_t wide[4096];
     // Three bytes of UTF-8 at most for each unit, and one unit may be kept
     // over from the last read.
     DWORD want = static_cast<DWORD>(size / 3 < 4096 ? size / 3 : 4096);
     if (want <= 1) want = 2;
-    DWORD n = 0;
-    if (held_ != 0) wide[n++] = held_;
-    held_ = 0;
-    DWORD got = 0;
-    if (!::ReadConsoleW(handle_, wide + n, want - n, &got, nullptr)) {
-      error_.SetFromLastError();
-      return -1;
-    }
-    n += got;
-    if (got == 0) return 0;
-    for (DWORD i = 0; i < n; ++i) {
-      if (wide[i] == 0x1A && (i == 0 ? at_line_start_ : wide[i - 1] == L'\n')) {
-        n = i;
-        ended_ = true;
-        break;
+    while (!ended_) {
+      DWORD n = 0;
+      if (held_ != 0) wide[n++] = held_;
+      held_ = 0;
+      DWORD got = 0;
+      if (!::ReadConsoleW(handle_, wide + n, want - n, &got, nullptr)) {
+        error_.SetFromLastError();
+        return -1;
       }
+      n += got;
+      for (DWORD i = 0; i < n; ++i) {
+        if (wide[i] == 0x1A && (i == 0 ? at_line_start_ : wide[i - 1] == L'\n')) {
+          n = i;
+          ended_ = true;
+          break;
+        }
+      }
+      if (n == 0) continue;
+      at_line_start_ = wide[n - 1] == L'\n';
+      if (!ended_ && IS_HIGH_SURROGATE(wide[n - 1])) held_ = wide[--n];
+      if (n == 0) continue;
+      const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(n), buffer,
+                                            static_cast<int>(size), nullptr, nullptr);
+      if (bytes <= 0) {
+        error_.SetFromLastError();
+        return -1;
+      }
+      return bytes;
     }
-    if (n == 0) return 0;
-    at_line_start_ = wide[n - 1] == L'\n';
-    // A surrogate pair cut by the read waits for its second half.
-    if (!ended_ && wide[n - 1] >= 0xD800 && wide[n - 1] <= 0xDBFF) held_ = wide[--n];
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(n), buffer,
-                                          static_cast<int>(size), nullptr, nullptr);
-    if (bytes <= 0 && n > 0) {
-      error_.SetFromLastError();
-      return -1;
-    }
-    return bytes;
+    return 0;
   }
 
   HANDLE handle_;
   bool console_;
+  DWORD type_;
   bool ended_ = false;
   bool at_line_start_ = true;
   wchar_t held_ = 0;
@@ -173,6 +165,19 @@ class HandleSink : public ByteSink {
 
 class FdSource : public ByteSource {
  public:
+  FdSource() {
+    struct stat status;
+    never_waits_ = fstat(0, &status) == 0 && (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode));
+  }
+
+  // A file never makes a read wait; a pipe, a socket or a terminal does
+  // when nothing is waiting in it.
+  bool MayWait() override {
+    if (never_waits_) return false;
+    pollfd input{0, POLLIN, 0};
+    return poll(&input, 1, 0) != 1;
+  }
+
   std::ptrdiff_t Read(char* buffer, std::size_t size) override {
     for (;;) {
       const ssize_t got = ::read(0, buffer, size);
@@ -185,6 +190,7 @@ class FdSource : public ByteSource {
   const char* error() const override { return error_.get(); }
 
  private:
+  bool never_waits_ = false;
   ErrorText error_;
 };
 
@@ -215,6 +221,49 @@ class FdSink : public ByteSink {
 #endif
 
 }  // namespace
+
+#ifdef _WIN32
+
+bool OutputAndErrorMeet() {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  if (IsConsole(out) && IsConsole(err)) return true;
+  const DWORD type = GetFileType(out);
+  if (type != GetFileType(err)) return false;
+  if (type == FILE_TYPE_DISK) {
+    BY_HANDLE_FILE_INFORMATION a;
+    BY_HANDLE_FILE_INFORMATION b;
+    return GetFileInformationByHandle(out, &a) && GetFileInformationByHandle(err, &b) &&
+           a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+  }
+  if (type != FILE_TYPE_PIPE) return false;
+  if (out == err) return true;
+  // Looked up, not linked: only Windows 10 and later can tell whether two
+  // handles are one pipe. Before, two pipes are taken as one, which costs
+  // speed, never order.
+  using CompareObjectHandlesCall = BOOL(WINAPI*)(HANDLE, HANDLE);
+  const HMODULE kernelbase = GetModuleHandleW(L"kernelbase.dll");
+  const auto compare_object_handles =
+      kernelbase == nullptr
+          ? nullptr
+          : reinterpret_cast<CompareObjectHandlesCall>(
+                reinterpret_cast<void (*)()>(GetProcAddress(kernelbase, "CompareObjectHandles")));
+  return compare_object_handles == nullptr || compare_object_handles(out, err);
+}
+
+#else
+
+bool OutputAndErrorMeet() {
+  if (isatty(1) && isatty(2)) return true;
+  struct stat out;
+  struct stat err;
+  if (fstat(1, &out) != 0 || fstat(2, &err) != 0) return false;
+  const bool keeps_bytes = S_ISREG(out.st_mode) || S_ISFIFO(out.st_mode) || S_ISSOCK(out.st_mode);
+  return keeps_bytes && out.st_dev == err.st_dev && out.st_ino == err.st_ino;
+}
+
+#endif
 
 ByteSource& StandardInput() {
 #ifdef _WIN32

@@ -12,4 +12,10 @@ ByteSource& StandardInput();
 ByteSink& StandardOutput();
 ByteSink& StandardError();
 
+// True when standard output and standard error reach one place where their
+// bytes interleave: the same file, pipe or socket, or terminals (2>&1, or a
+// terminal for both). Not for a device that discards them, such as the null
+// device.
+bool OutputAndErrorMeet();
+
 }  // namespace talvok::cli

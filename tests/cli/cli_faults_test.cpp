@@ -38,7 +38,7 @@ std::string ReadFile(const std::string& path) {
 class Child {
  public:
   enum class Input { kPipe, kTerminal };
-  enum class Output { kPipe, kFile, kDevFull, kClosedPipe };
+  enum class Output { kPipe, kFile, kDevFull, kClosedPipe, kTerminal };
 
   struct Options {
     std::vector<std::string> args;
@@ -46,6 +46,12 @@ class Child {
     Output output = Output::kPipe;
     rlim_t memory_limit = 0;  // address space, 0 for none
     bool ignore_sigpipe = false;
+    // Standard error goes where standard output goes, as with 2>&1.
+    bool errors_with_output = false;
+    // An input pipe of this size (0: the system's default), holding these
+    // bytes before the program starts, so that its first read takes them all.
+    int pipe_size = 0;
+    std::string waiting_input = {};
   };
 
   Child(const Options& options, const std::string& dir) : err_path_(dir + "/err") {
@@ -55,6 +61,16 @@ class Child {
     int slave = -1;
     if (options.input == Input::kPipe) {
       EXPECT_EQ(pipe(in_pipe), 0);
+      if (options.pipe_size != 0) {
+        EXPECT_GE(fcntl(in_pipe[1], F_SETPIPE_SZ, options.pipe_size), options.pipe_size);
+      }
+      input_ = in_pipe[1];
+      // Written at once: it must fit, or the write would wait for a reader.
+      const int room = fcntl(in_pipe[1], F_GETPIPE_SZ);
+      EXPECT_LE(options.waiting_input.size(), static_cast<std::size_t>(room));
+      if (options.waiting_input.size() <= static_cast<std::size_t>(room)) {
+        EXPECT_TRUE(Write(options.waiting_input));
+      }
     } else {
       // A terminal in raw mode, so that what is typed reaches the program
       // at once, line or not.
@@ -72,6 +88,18 @@ class Child {
     }
     if (options.output == Output::kPipe || options.output == Output::kClosedPipe) {
       EXPECT_EQ(pipe(out_pipe), 0);
+    } else if (options.output == Output::kTerminal) {
+      // Raw, so that the bytes come back as written.
+      out_pipe[0] = posix_openpt(O_RDWR | O_NOCTTY);
+      EXPECT_GE(out_pipe[0], 0);
+      EXPECT_EQ(grantpt(out_pipe[0]), 0);
+      EXPECT_EQ(unlockpt(out_pipe[0]), 0);
+      out_pipe[1] = open(ptsname(out_pipe[0]), O_RDWR | O_NOCTTY);
+      EXPECT_GE(out_pipe[1], 0);
+      termios raw{};
+      tcgetattr(out_pipe[1], &raw);
+      cfmakeraw(&raw);
+      tcsetattr(out_pipe[1], TCSANOW, &raw);
     }
     std::vector<std::string> args = options.args;
     std::string program = TALVOK_CLI_PATH;
@@ -85,6 +113,7 @@ class Child {
       switch (options.output) {
         case Output::kPipe:
         case Output::kClosedPipe:
+        case Output::kTerminal:
           out_fd = out_pipe[1];
           break;
         case Output::kFile:
@@ -94,7 +123,9 @@ class Child {
           out_fd = open("/dev/full", O_WRONLY);
           break;
       }
-      const int err_fd = open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int err_fd = options.errors_with_output
+                             ? dup(out_fd)
+                             : open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (out_fd < 0 || err_fd < 0 || dup2(in_pipe[0], 0) < 0 || dup2(out_fd, 1) < 0 ||
           dup2(err_fd, 2) < 0) {
         _exit(126);
@@ -351,6 +382,56 @@ TEST_F(CliFaultsTest, AnswersComeAsTheirLinesArrive) {
   EXPECT_EQ(child.out(), "壹拾贰元整\n\n叁拾肆元整\n");
 }
 
+// A read from a pipe can fill the input block exactly (a pipe enlarged to
+// the block's size, and full) and be the last before the writer waits for
+// its answers: they come all the same, before the input ends.
+TEST_F(CliFaultsTest, AnswersComeWhenAReadFillsTheBlock) {
+  constexpr int kBlock = 1 << 20;  // talvok-cli's input block
+  constexpr std::size_t kLines = kBlock / 2;
+  std::string lines;
+  for (std::size_t i = 0; i < kLines; ++i) lines += "1\n";
+  Child::Options options;
+  options.pipe_size = kBlock;
+  options.waiting_input = lines;
+  Child child(options, dir_);
+  const std::string answer = "壹元整\n";
+  EXPECT_TRUE(child.ReadOutput(kLines * answer.size()))
+      << child.out().size() / answer.size() << " of " << kLines
+      << " answers came before the input ended";
+  child.CloseInput();
+  EXPECT_EQ(child.Wait(), 0);
+  EXPECT_EQ(child.out().size(), kLines * answer.size());
+}
+
+// Where both streams reach one pipe, file or terminal (2>&1), each message
+// comes after the answers to the lines before it, though answers are
+// written in big blocks.
+TEST_F(CliFaultsTest, MessagesKeepTheirPlaceAmongTheAnswersInOneStream) {
+  const std::string expected =
+      "壹元整\n贰元整\n"
+      "talvok-cli: line 3, character 1: a character other than a digit or a point\n"
+      "\n叁元整\n";
+  const struct {
+    const char* name;
+    Child::Output output;
+  } cases[] = {
+      {"a pipe", Child::Output::kPipe},
+      {"a file", Child::Output::kFile},
+      {"a terminal", Child::Output::kTerminal},
+  };
+  for (const auto& c : cases) {
+    Child::Options options;
+    options.output = c.output;
+    options.errors_with_output = true;
+    options.waiting_input = "1\n2\nx\n3\n";  // taken in one read
+    Child child(options, dir_);
+    child.CloseInput();
+    EXPECT_EQ(child.Wait(), 1) << c.name;
+    EXPECT_EQ(c.output == Child::Output::kFile ? child.out_file() : child.out(), expected)
+        << c.name;
+  }
+}
+
 // Output that cannot be written stops the program at once, with the
 // system's reason and status 2, however much input is still coming.
 TEST_F(CliFaultsTest, AWriteFailureStopsTheReading) {
@@ -379,6 +460,15 @@ TEST_F(CliFaultsTest, AWriteFailureStopsTheReading) {
     EXPECT_EQ(child.Wait(), 2) << c.name;
     EXPECT_EQ(child.err(), c.err) << c.name;
   }
+}
+
+// A reader that went away ends the program as it ends every other filter:
+// by SIGPIPE, without a word (status 141 in a shell). Where SIGPIPE is
+// ignored, the failed write says so (above).
+TEST_F(CliFaultsTest, AClosedPipeEndsTheProgramBySigpipe) {
+  Child child({{"1"}, Child::Input::kPipe, Child::Output::kClosedPipe}, dir_);
+  EXPECT_EQ(child.Wait(), 128 + SIGPIPE);
+  EXPECT_EQ(child.err(), "");
 }
 
 // A read error (the terminal hung up) drops the line it cut, says so, and

@@ -117,27 +117,57 @@ class TempFile {
   Handle file_;
 };
 
-// An anonymous pipe whose writing end the program gets.
+// An anonymous pipe of `size` bytes (0: the system's choice) whose writing
+// end the program gets, as its output, or whose reading end it gets, as its
+// input.
 class Pipe {
  public:
-  Pipe() {
+  enum class For { kOutput, kInput };
+
+  explicit Pipe(For use = For::kOutput, DWORD size = 0) : use_(use) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE read = nullptr;
     HANDLE write = nullptr;
-    CreatePipe(&read, &write, &inherit, 0);
-    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    CreatePipe(&read, &write, &inherit, size);
+    SetHandleInformation(use == For::kOutput ? read : write, HANDLE_FLAG_INHERIT, 0);
     read_.Reset(read);
     write_.Reset(write);
   }
-  HANDLE handle() const { return write_.get(); }
-  // Once the program has the writing end, ours must go, or the reader never
-  // sees the end.
+  // The program's end.
+  HANDLE handle() const { return use_ == For::kOutput ? write_.get() : read_.get(); }
+  // For output: once the program has the writing end, ours must go, or the
+  // reader never sees the end. For input: the end of the input.
   void CloseWritingEnd() { write_.Reset(); }
-  std::string Contents() { return ReadAll(read_.get()); }
+
+  // Input: bytes to be read, at most the pipe's size before the program
+  // reads.
+  void Write(std::string_view bytes) {
+    DWORD written = 0;
+    ASSERT_TRUE(
+        WriteFile(write_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    ASSERT_EQ(written, bytes.size());
+  }
+  // Output: reads what has come until `size` bytes have; false at the
+  // deadline.
+  bool WaitForBytes(std::size_t size) {
+    return WaitFor([&] {
+      DWORD waiting = 0;
+      while (PeekNamedPipe(read_.get(), nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0) {
+        std::string block(waiting, '\0');
+        DWORD got = 0;
+        if (!ReadFile(read_.get(), block.data(), waiting, &got, nullptr)) break;
+        early_.append(block.data(), got);
+      }
+      return early_.size() >= size;
+    });
+  }
+  std::string Contents() { return early_ + ReadAll(read_.get()); }
 
  private:
+  For use_;
   Handle read_;
   Handle write_;
+  std::string early_;  // read by WaitForBytes
 };
 
 // The test's own console: its input buffer and its screen.
@@ -314,8 +344,9 @@ class ConsoleTest : public ::testing::Test {
   Console console_;
 };
 
-// Where a standard stream of the program goes.
-enum class To { kConsole, kFile, kPipe };
+// Where a standard stream of the program goes; kOutput, for standard error
+// only, is where standard output goes (2>&1).
+enum class To { kConsole, kFile, kPipe, kOutput };
 
 // The program run on arguments (and a redirected input, if any): what the
 // screen shows, and the bytes its redirected streams got.
@@ -326,13 +357,25 @@ struct StreamsRow {
   To out;
   To err;
   std::string screen;
-  const char* out_bytes;  // when redirected
-  const char* err_bytes;  // when redirected
+  std::string out_bytes;  // when redirected
+  std::string err_bytes;  // when redirected apart
   long status;
 };
 
 constexpr char kNotAnAmount[] =
     "talvok-cli: argument 1, character 3: a character other than a digit or a point\n";
+// The answers to 1 2 x 3 and the message about x, in their order.
+const std::string kInOrder =
+    "壹元整\n贰元整\n"
+    "talvok-cli: argument 3, character 1: a character other than a digit or a point\n"
+    "\n叁元整\n";
+
+// An unknown option whose character outside the BMP (U+1F600) straddles the
+// 64th unit: shown whole, as its four bytes.
+const std::string kLongOption = "-" + std::string(62, 'a') + "\xF0\x9F\x98\x80";
+const std::string kLongOptionShown = "talvok-cli: unknown option '-" + std::string(62, 'a') +
+                                     "\\xF0\\x9F\\x98\\x80' (put -- before an amount that "
+                                     "starts with '-')\nTry 'talvok-cli --help'.\n";
 
 std::string Repeated(const std::string& text, int times) {
   std::string out;
@@ -422,6 +465,45 @@ const StreamsRow kStreamsRows[] = {
      "",
      kNotAnAmount,
      1},
+    {"an unknown option, a character outside the BMP at the 64th unit",
+     {kLongOption},
+     nullptr,
+     To::kConsole,
+     To::kPipe,
+     "",
+     "",
+     kLongOptionShown,
+     2},
+
+    // Where both streams meet, a message comes after the answers before it,
+    // just above the empty line of its amount.
+    {"both streams on the console",
+     {"1", "2", "x", "3"},
+     nullptr,
+     To::kConsole,
+     To::kConsole,
+     kInOrder,
+     "",
+     "",
+     1},
+    {"both streams into one pipe",
+     {"1", "2", "x", "3"},
+     nullptr,
+     To::kPipe,
+     To::kOutput,
+     "",
+     kInOrder,
+     "",
+     1},
+    {"both streams into one file",
+     {"1", "2", "x", "3"},
+     nullptr,
+     To::kFile,
+     To::kOutput,
+     "",
+     kInOrder,
+     "",
+     1},
 };
 
 TEST_F(ConsoleTest, ArgumentsShowOnTheConsoleAndRedirectedStreamsGetUtf8) {
@@ -448,10 +530,11 @@ TEST_F(ConsoleTest, ArgumentsShowOnTheConsoleAndRedirectedStreamsGetUtf8) {
              : to == To::kFile  ? file.handle()
                                 : pipe.handle();
     };
+    const HANDLE out = handle(row.out, out_file, out_pipe);
     long status;
     {
-      Cli cli(args, row.input != nullptr ? input.handle() : console_.input(),
-              handle(row.out, out_file, out_pipe), handle(row.err, err_file, err_pipe));
+      Cli cli(args, row.input != nullptr ? input.handle() : console_.input(), out,
+              row.err == To::kOutput ? out : handle(row.err, err_file, err_pipe));
       out_pipe.CloseWritingEnd();
       err_pipe.CloseWritingEnd();
       status = cli.Wait();
@@ -462,7 +545,7 @@ TEST_F(ConsoleTest, ArgumentsShowOnTheConsoleAndRedirectedStreamsGetUtf8) {
     if (row.out != To::kConsole) {
       EXPECT_EQ(row.out == To::kFile ? out_file.Contents() : out_pipe.Contents(), row.out_bytes);
     }
-    if (row.err != To::kConsole) {
+    if (row.err == To::kFile || row.err == To::kPipe) {
       EXPECT_EQ(row.err == To::kFile ? err_file.Contents() : err_pipe.Contents(), row.err_bytes);
     }
   }
@@ -505,6 +588,57 @@ TEST_F(ConsoleTest, TypedAmountsAnswerIntoAPipeAsUtf8) {
   EXPECT_EQ(cli.Wait(), 0);
   EXPECT_EQ(out.Contents(), "壹仟贰佰叁拾肆元伍角整\n");
   EXPECT_EQ(console_.Text(), "1，234．5\n^Z\n");
+}
+
+// Without line input the console hands on what has been typed so far, which
+// can be the first half of a surrogate pair alone: that half waits for the
+// second, and the input goes on.
+TEST_F(ConsoleTest, WithoutLineInputACharacterOutsideTheBmpIsReadWhole) {
+  DWORD mode = 0;
+  ASSERT_TRUE(GetConsoleMode(console_.input(), &mode));
+  ASSERT_TRUE(SetConsoleMode(console_.input(), mode & ~(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT)));
+  Pipe out;
+  Pipe err;
+  Cli cli({}, console_.input(), out.handle(), err.handle());
+  out.CloseWritingEnd();
+  err.CloseWritingEnd();
+  const auto taken = [&] {
+    DWORD events = 0;
+    return GetNumberOfConsoleInputEvents(console_.input(), &events) && events == 0;
+  };
+  // U+1F600 typed in two steps, each read by the program before the next.
+  console_.Type(L"12");
+  ASSERT_TRUE(WaitFor(taken)) << "the program did not read the digits";
+  console_.Type(L"\xD83D");
+  ASSERT_TRUE(WaitFor(taken)) << "the program did not read the first half";
+  console_.Type(L"\xDE00\n3\n\x1A");
+  EXPECT_EQ(cli.Wait(), 1);
+  EXPECT_EQ(out.Contents(), "\n叁元整\n");
+  EXPECT_EQ(err.Contents(),
+            "talvok-cli: line 1, character 3: a character other than a digit or a point\n");
+}
+
+// Lines through a pipe whose writer then waits for their answers: the
+// answers come before the input ends, also when a read fills talvok-cli's
+// input block of 1 MiB exactly.
+TEST_F(ConsoleTest, AnswersThroughAPipeComeBeforeTheInputEnds) {
+  constexpr DWORD kBlock = 1 << 20;
+  for (const std::size_t lines : {std::size_t{1}, std::size_t{kBlock / 2}}) {
+    SCOPED_TRACE(std::to_string(lines) + " lines");
+    // All of it waits in the pipe before the program starts, so that its
+    // first read takes it all.
+    Pipe in(Pipe::For::kInput, kBlock);
+    in.Write(Repeated("1\n", static_cast<int>(lines)));
+    Pipe out(Pipe::For::kOutput, 8 * kBlock);
+    Cli cli({}, in.handle(), out.handle(), console_.screen());
+    out.CloseWritingEnd();
+    const std::string answer = "壹元整\n";
+    EXPECT_TRUE(out.WaitForBytes(lines * answer.size()))
+        << "the answers were held back until the input ended";
+    in.CloseWritingEnd();
+    EXPECT_EQ(cli.Wait(), 0);
+    EXPECT_EQ(out.Contents(), Repeated(answer, static_cast<int>(lines)));
+  }
 }
 
 }  // namespace

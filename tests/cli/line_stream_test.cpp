@@ -20,12 +20,17 @@ using test::Escaped;
 using test::StringSink;
 
 // Input from memory, in reads of the given sizes (the last size repeats),
-// optionally failing once `fail_at` bytes have been read.
+// optionally failing once `fail_at` bytes have been read. Like a pipe whose
+// writer pauses, a read may have to wait when it would start at one of the
+// offsets in `pauses`; a source without pauses never waits, like a file.
 class MemorySource : public ByteSource {
  public:
   MemorySource(std::string data, std::vector<std::size_t> sizes,
-               std::size_t fail_at = std::string::npos)
-      : data_(std::move(data)), sizes_(std::move(sizes)), fail_at_(fail_at) {}
+               std::size_t fail_at = std::string::npos, std::vector<std::size_t> pauses = {})
+      : data_(std::move(data)),
+        sizes_(std::move(sizes)),
+        fail_at_(fail_at),
+        pauses_(std::move(pauses)) {}
 
   std::ptrdiff_t Read(char* buffer, std::size_t size) override {
     ++reads_;
@@ -35,10 +40,10 @@ class MemorySource : public ByteSource {
     n = std::min({n, size, data_.size() - at_, fail_at_ - at_});
     std::copy_n(data_.data() + at_, n, buffer);
     at_ += n;
-    last_full_ = n == size;
     return static_cast<std::ptrdiff_t>(n);
   }
   const char* error() const override { return "test error"; }
+  bool MayWait() override { return std::count(pauses_.begin(), pauses_.end(), at_) != 0; }
 
   int reads() const { return reads_; }
 
@@ -46,10 +51,10 @@ class MemorySource : public ByteSource {
   std::string data_;
   std::vector<std::size_t> sizes_;
   std::size_t fail_at_;
+  std::vector<std::size_t> pauses_;
   std::size_t at_ = 0;
   std::size_t next_ = 0;
   int reads_ = 0;
-  bool last_full_ = false;
 };
 
 // Records what ReadLines hands on; a line in pieces is recorded joined.
@@ -59,7 +64,7 @@ struct Recorder {
   std::string pieces;
   bool piecing = false;
   int cut = 0;
-  int waits = 0;
+  std::vector<std::size_t> waits;  // the lines handed on at each wait
   std::size_t stop_after = std::string::npos;
 
   void Lines(WholeLines& whole) {
@@ -88,7 +93,7 @@ struct Recorder {
   }
   void CutLine() { ++cut; }
   bool Stopped() const { return lines.size() >= stop_after; }
-  void BeforeWait() { ++waits; }
+  void BeforeWait() { waits.push_back(lines.size()); }
 };
 
 // Reads `input` in reads of `sizes` through a block of `block` bytes.
@@ -211,22 +216,36 @@ TEST(ReadLines, AReadErrorDropsTheLineItCuts) {
   }
 }
 
-// Answers go out before a read that may block: after a short read, as from
-// a pipe or a terminal, never after a full one, as from a file.
-TEST(ReadLines, WaitsAreAnnouncedOnlyAfterShortReads) {
-  const std::string input(100, '\n');
+// Answers go out before every read that may wait, whatever the size of the
+// last read, and only then.
+TEST(ReadLines, WaitsAreAnnouncedWhenTheSourceMayWait) {
+  const std::string input(32, '\n');
   std::vector<char> buffer(16 + kLinePadding);
+  using Waits = std::vector<std::size_t>;
   {
+    // A file: the reads never wait.
     MemorySource file(input, {16});
     Recorder r;
     ReadLines(file, buffer.data(), buffer.size(), r);
-    EXPECT_EQ(r.waits, 1) << "only after the short last read";
+    EXPECT_EQ(r.waits, Waits{});
   }
   {
-    MemorySource terminal(input, {1});
+    // A pipe whose writer waits for its answers after each read that fills
+    // the block exactly: all of them go out before the next read.
+    MemorySource pipe(input, {16}, std::string::npos, {16, 32});
+    Recorder r;
+    ReadLines(pipe, buffer.data(), buffer.size(), r);
+    EXPECT_EQ(r.waits, (Waits{16, 32}));
+  }
+  {
+    // A terminal, a byte at a time: before every read.
+    std::vector<std::size_t> every_byte(input.size() + 1);
+    for (std::size_t i = 0; i < every_byte.size(); ++i) every_byte[i] = i;
+    MemorySource terminal(input, {1}, std::string::npos, every_byte);
     Recorder r;
     ReadLines(terminal, buffer.data(), buffer.size(), r);
-    EXPECT_EQ(r.waits, terminal.reads() - 1);
+    EXPECT_EQ(r.waits, every_byte);
+    EXPECT_EQ(static_cast<std::size_t>(terminal.reads()), every_byte.size());
   }
 }
 
