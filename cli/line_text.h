@@ -41,7 +41,7 @@ class LineText {
   // False when the bytes are not valid UTF-8; bad_byte() is then the offset
   // of the first sequence that is not, and the text is unspecified.
   bool valid_utf8() const { return decoder_.valid(); }
-  std::size_t bad_byte() const { return decoder_.bad_offset(); }
+  std::uint64_t bad_byte() const { return decoder_.bad_offset(); }
 
   // The first min(length(), keep) units of the tidied text.
   std::u16string_view kept() const { return std::u16string_view(kept_, kept_size_); }

@@ -39,17 +39,23 @@ class Utf8Decoder {
   // Starts a new text.
   void Reset() { *this = Utf8Decoder(); }
 
-  bool valid() const { return bad_ == kNone; }
+  bool valid() const { return !failed_; }
   // Byte offset of the first sequence that is not valid (when !valid()).
-  std::size_t bad_offset() const { return bad_; }
+  std::uint64_t bad_offset() const { return bad_; }
 
  private:
-  static constexpr std::size_t kNone = ~std::size_t{0};
-  void Fail() { bad_ = start_; }
+  void Fail() {
+    failed_ = true;
+    bad_ = start_;
+  }
 
-  std::size_t offset_ = 0;  // bytes fed so far
-  std::size_t start_ = 0;   // offset of the sequence being decoded
-  std::size_t bad_ = kNone;
+  // 64 bits wide on every build: a line streamed in pieces may be longer than
+  // 4 GiB where size_t has 32 bits. Failure is a flag of its own, so that no
+  // offset can be mistaken for "no error".
+  std::uint64_t offset_ = 0;  // bytes fed so far
+  std::uint64_t start_ = 0;   // offset of the sequence being decoded
+  std::uint64_t bad_ = 0;
+  bool failed_ = false;
   char32_t code_ = 0;                       // bits gathered so far
   unsigned need_ = 0;                       // continuation bytes still to come
   unsigned char low_ = 0x80, high_ = 0xBF;  // range of the next continuation byte

@@ -2,6 +2,7 @@
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(TALVOK_TRIPLET i686-w64-mingw32)
 include(${CMAKE_CURRENT_LIST_DIR}/toolchain-mingw-common.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/i686-code.cmake)
 
 # ctest runs the Windows test programs through Wine. This machine cannot run
 # 32-bit code, so only the x86_64 build is ever executed here.

@@ -11,6 +11,10 @@ packages=(
   wine wine64 fonts-wine libxrender1 libxrandr2
   xvfb xauth xdotool imagemagick fonts-wqy-zenhei locales
   googletest libbenchmark-dev time
+  # The shipped 32-bit code, built for i686 Linux and run in user-mode qemu.
+  g++-i686-linux-gnu qemu-user
+  # The release folder: its archives, and the man page checked as man reads it.
+  zip man-db
   # The Linux dialog with Qt 5 and Qt 6, its X11 clipboard through xcb, its
   # icon taken from the Windows one; xclip and a clipboard manager
   # (xfsettingsd, run under dbus-run-session) for its tests.

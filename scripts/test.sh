@@ -6,6 +6,8 @@
 # a private Xvfb display, first with the Chinese code page 936 and then a
 # Western one.
 # Fails when any test fails.
+# core/ and talvok-cli are also built as the shipped 32-bit code and tested
+# under qemu-i386, and the release folder is built twice and compared.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -46,6 +48,20 @@ if [[ -f fuzz/CMakeLists.txt ]]; then
   cmake --build build/fuzz -j "$jobs"
   ctest --test-dir build/fuzz --output-on-failure
 fi
+
+step "i686 build and tests under qemu-i386: core/ and talvok-cli as the shipped 32-bit code"
+started=$SECONDS
+cmake --preset linux-i686 >/dev/null
+cmake --build --preset linux-i686 -j "$jobs"
+# qemu-user ignores the address-space limit the constant-memory test sets, so
+# there it would only stream 1.2 GB slowly; LinesPast4GiB streams past 4 GiB.
+ctest --preset linux-i686 -j "$jobs" -E ALineLargerThanMemoryIsJudgedInConstantMemory
+echo "i686 stage: $((SECONDS - started)) s"
+
+step "release folder built twice from the last commit and compared (scripts/check-reproducible.sh)"
+started=$SECONDS
+bash scripts/check-reproducible.sh
+echo "reproducibility stage: $((SECONDS - started)) s"
 
 step "Windows builds (i686 is built only: this machine cannot run 32-bit code)"
 cmake --preset mingw-i686 >/dev/null

@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# Builds the release folder dist/ from the last commit, in folders of its own
+# (changes not committed are left out):
+#   talvok-VERSION-windows-x86.zip          Talvok.exe and talvok-cli.exe, 32-bit, README.txt
+#   talvok-VERSION-windows-x64.zip          the same, 64-bit
+#   talvok-cli-VERSION-linux-x86_64.tar.gz  the static talvok-cli and its man page
+#   talvok_VERSION_amd64.deb                talvok and talvok-cli for Debian (make-deb.sh)
+#   SHA256SUMS                              the checksums of all of them
+# VERSION is the file version in res/version.h, which each executable's
+# version information must name. The same commit gives the same bytes
+# wherever and whenever it is built: every time comes from the commit
+# (SOURCE_DATE_EPOCH), no build path or time stamp gets into a binary, and
+# archive members have a fixed order, times, owners and permissions.
+# scripts/check-reproducible.sh builds twice and compares.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+bash scripts/install-deps.sh
+
+fail() {
+  echo "package: $*" >&2
+  exit 1
+}
+
+commit=$(git rev-parse HEAD)
+if [[ -n $(git status --porcelain --untracked-files=no) ]]; then
+  echo "package: changes not committed are left out: packaging $commit" >&2
+fi
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct "$commit")
+export SOURCE_DATE_EPOCH
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/talvok-package.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+src=$work/src
+out=$work/dist
+mkdir "$src" "$out" "$work/stage"
+git archive --format=tar "$commit" | tar -x -C "$src"
+
+version=$(sed -nE 's/^#define TALVOK_VERSION_(MAJOR|MINOR|PATCH|BUILD) ([0-9]+).*/\2/p' \
+  "$src/res/version.h" | paste -sd.)
+[[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "no version in res/version.h"
+
+# The compilers write source paths into binaries (__FILE__, debug
+# information): they are written relative to this folder instead.
+export CFLAGS="-ffile-prefix-map=$work/=" CXXFLAGS="-ffile-prefix-map=$work/="
+
+# build PRESET TARGET...: what ships, without tests or benchmarks, into
+# build/PRESET of the exported tree, in the background: the three builds run
+# side by side, one job each, which keeps the cores busier than one build
+# after another (their configuring and linking are serial). wait_builds
+# waits for them and shows the output of any that failed.
+builds=()
+build() {
+  local preset=$1
+  shift
+  echo "package: building $* ($preset)"
+  (cd "$src" && cmake --preset "$preset" -DTALVOK_BUILD_TESTS=OFF \
+    -DTALVOK_BUILD_BENCHMARKS=OFF && cmake --build "build/$preset" --target "$@") \
+    >"$work/$preset.log" 2>&1 &
+  builds+=("$!:$preset")
+}
+wait_builds() {
+  local failed=0
+  for b in "${builds[@]}"; do
+    wait "${b%%:*}" || {
+      cat "$work/${b#*:}.log" >&2
+      failed=1
+    }
+  done
+  ((!failed)) || fail "a build failed"
+}
+
+# The version information of a Windows executable: the file version and the
+# product version of its fixed part, and its texts.
+check_windows_exe() {
+  local exe=$1 name
+  name=$(basename "$exe")
+  # The PE header's time stamp (4 bytes at 8 past the header's offset,
+  # which is at 0x3C).
+  local header
+  header=$(od -An -tu4 -j60 -N4 "$exe" | tr -d ' ')
+  [[ $(od -An -tu4 -j $((header + 8)) -N4 "$exe" | tr -d ' ') == 0 ]] ||
+    fail "$name: a time stamp in the PE header"
+  # VS_FIXEDFILEINFO starts with the signature FEEF04BD; the file and the
+  # product version follow as 16-bit numbers: minor, major, build, patch.
+  local at numbers
+  at=$(LC_ALL=C grep -obUaP '\xBD\x04\xEF\xFE' "$exe" | head -1 | cut -d: -f1)
+  [[ -n $at ]] || fail "$name: no version information"
+  read -r -a numbers <<<"$(od -An -tu2 -j $((at + 8)) -N16 "$exe")"
+  local file_version=${numbers[1]}.${numbers[0]}.${numbers[3]}.${numbers[2]}
+  local product_version=${numbers[5]}.${numbers[4]}.${numbers[7]}.${numbers[6]}
+  [[ $file_version == "$version" && $product_version == "$version" ]] ||
+    fail "$name: version $file_version (product $product_version), not $version"
+  local texts
+  texts=$(strings -el "$exe")
+  for key in FileVersion ProductVersion OriginalFilename; do
+    local want=$version
+    [[ $key == OriginalFilename ]] && want=$name
+    [[ $(grep -A1 -x "$key" <<<"$texts" | sed -n 2p) == "$want" ]] ||
+      fail "$name: $key is not $want"
+  done
+}
+
+# No path of this build in a shipped file.
+check_no_build_path() {
+  ! grep -qF "$work" "$1" || fail "$(basename "$1") holds the build path $work"
+}
+
+# Files of an archive: fixed permissions, and the commit's time.
+settle() {
+  chmod "$@"
+  shift
+  touch -h -d "@$SOURCE_DATE_EPOCH" "$@"
+}
+
+# windows_zip ARCH BITS PRESET
+windows_zip() {
+  local name=talvok-$version-windows-$1
+  local dir=$work/stage/$name
+  mkdir "$dir"
+  cp "$src/build/$3/bin/Talvok.exe" "$src/build/$3/bin/talvok-cli.exe" "$dir/"
+  for exe in "$dir"/*.exe; do
+    check_windows_exe "$exe"
+    check_no_build_path "$exe"
+  done
+  # For Notepad and every other Windows editor: UTF-8 with a byte-order
+  # mark, and CRLF line ends.
+  {
+    printf '\xEF\xBB\xBF'
+    sed -e "s/@VERSION@/$version/g" -e "s/@BITS@/$2/g" -e "s/@ZIP@/$name.zip/g" -e 's/$/\r/' \
+      "$src/docs/windows-readme.txt"
+  } >"$dir/README.txt"
+  settle 0644 "$dir"/*
+  # Zip stores local times: in UTC they are the commit's. -X leaves out the
+  # owners and the extra time fields, -D the folder entries.
+  (cd "$dir" && TZ=UTC zip -q -X -D -9 "$out/$name.zip" Talvok.exe talvok-cli.exe README.txt)
+}
+
+linux_tarball() {
+  local name=talvok-cli-$version-linux-x86_64
+  local dir=$work/stage/$name
+  mkdir "$dir"
+  strip -o "$dir/talvok-cli" "$src/build/native/bin/talvok-cli"
+  check_no_build_path "$dir/talvok-cli"
+  local page=$src/docs/talvok-cli.1
+  grep -q "^\.TH TALVOK-CLI 1 .* \"Talvok $version\"" "$page" ||
+    fail "docs/talvok-cli.1 does not name version $version on its .TH line"
+  # The page as lintian and man read it: not one warning.
+  local warnings
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+    man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+  [[ -z $warnings ]] || fail "docs/talvok-cli.1: $warnings"
+  cp "$page" "$dir/"
+  settle 0755 "$dir" "$dir/talvok-cli"
+  settle 0644 "$dir/talvok-cli.1"
+  tar --sort=name --format=gnu --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 \
+    --numeric-owner -C "$work/stage" -cf - "$name" | gzip -9 -n >"$out/$name.tar.gz"
+}
+
+# The Debian package, made by scripts/make-deb.sh from the native build with
+# SOURCE_DATE_EPOCH, CFLAGS and CXXFLAGS as above.
+debian_package() {
+  local deb
+  deb=$(bash "$src/scripts/make-deb.sh" "$src/build/native" "$out")
+  [[ $deb == "$out/talvok_${version}_$(dpkg --print-architecture).deb" ]] ||
+    fail "scripts/make-deb.sh made $deb, not talvok_${version}_*.deb"
+}
+
+build mingw-i686 Talvok talvok-cli
+build mingw-x86_64 Talvok talvok-cli
+# All the Debian package holds: talvok-cli, the Linux dialog and its helper,
+# the icon's images.
+build native all
+wait_builds
+
+windows_zip x86 32 mingw-i686
+windows_zip x64 64 mingw-x86_64
+linux_tarball
+debian_package
+
+mapfile -t files < <(cd "$out" && LC_ALL=C ls)
+(cd "$out" && sha256sum -- "${files[@]}" >SHA256SUMS)
+
+rm -rf "$root/dist"
+mkdir "$root/dist"
+cp "$out"/* "$root/dist/"
+echo "package: dist/ for $commit (version $version, time $SOURCE_DATE_EPOCH):"
+(cd "$root/dist" && ls -l --time-style=+ -- * | awk '{print "  " $5 "\t" $NF}' && cat SHA256SUMS)
