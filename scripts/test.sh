@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
-# Builds and runs every test: native (plain and sanitized; the Linux dialog
-# with Qt 5 and Qt 6, each test on an Xvfb display of its own), the Debian
-# package made from the native build and checked unpacked, the fuzz
-# targets briefly, both Windows builds, and the Windows tests under wine64 in
-# a private Xvfb display, first with the Chinese code page 936 and then a
-# Western one.
-# Fails when any test fails.
-# core/ and talvok-cli are also built as the shipped 32-bit code and tested
-# under qemu-i386, and the release folder is built twice and compared.
+# Builds and runs every test: native (the Linux dialog with Qt 5 among them,
+# each of its tests on an Xvfb display of its own), the Debian package made
+# from that build and checked unpacked, the Linux dialog again with Qt 6,
+# native under AddressSanitizer and UBSan, the fuzz targets briefly, core/
+# and talvok-cli as the shipped 32-bit code under qemu-i386, the release
+# folder built twice and compared, both Windows builds, and the Windows tests
+# under wine64 in a private Xvfb display, first with the Chinese code page 936
+# and then a Western one. Fails when any test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
