@@ -105,7 +105,7 @@ class ConverterModelTest : public ::testing::Test {
     field.replace(view_.selection.start, view_.selection.end - view_.selection.start, text);
     const std::size_t caret = view_.selection.start + text.size();
     view_.selection = {caret, caret};
-    model_.LowerEdited();
+    model_->LowerEdited();
   }
   void Select(std::size_t start, std::size_t end) { view_.selection = {start, end}; }
   // Typing that ends on an accepted amount (so the model holds it).
@@ -119,7 +119,18 @@ class ConverterModelTest : public ::testing::Test {
 
   FakeView view_;
   FakeClipboard clipboard_;
-  ConverterModel model_{view_, clipboard_};
+  // A fresh dialog with `typed` in its lowercase field, and a clipboard
+  // that holds nothing.
+  ConverterModel& Restart(const char* typed) {
+    view_ = FakeView();
+    clipboard_ = FakeClipboard();
+    model_.emplace(view_, clipboard_);
+    view_.lower_field = U16(typed);
+    model_->LowerEdited();
+    return *model_;
+  }
+
+  std::optional<ConverterModel> model_{std::in_place, view_, clipboard_};
 };
 
 TEST_F(ConverterModelTest, TypingConvertsAsItGoes) {
@@ -130,14 +141,14 @@ TEST_F(ConverterModelTest, TypingConvertsAsItGoes) {
     Type(keys.substr(i, 1));
     EXPECT_EQ(Lower(), keys.substr(0, i + 1));
     EXPECT_EQ(Upper(), expected[i]) << "after " << keys.substr(0, i + 1);
-    EXPECT_EQ(U8(model_.upper()), expected[i]);
+    EXPECT_EQ(U8(model_->upper()), expected[i]);
   }
   EXPECT_TRUE(view_.shown.empty());
   // Deleting the whole text empties the uppercase field.
   Select(0, 5);
   Replace(u"");
   EXPECT_EQ(Upper(), "");
-  EXPECT_EQ(model_.lower(), u"");
+  EXPECT_EQ(model_->lower(), u"");
 }
 
 // A refused edit leaves the text as it was, with the caret or the selection
@@ -161,16 +172,10 @@ TEST_F(ConverterModelTest, RefusedEditsAreUndoneWithTheirSelection) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.before) + " + " + row.typed);
-    view_ = FakeView();
-    ConverterModel model(view_, clipboard_);
-    view_.lower_field = U16(row.before);
-    model.LowerEdited();
+    ConverterModel& model = Restart(row.before);
     const std::string upper = Upper();
-    view_.selection = row.selected;
-    const std::u16string typed = U16(row.typed);
-    view_.lower_field.replace(row.selected.start, row.selected.end - row.selected.start, typed);
-    view_.selection = {row.selected.start + typed.size(), row.selected.start + typed.size()};
-    model.LowerEdited();
+    Select(row.selected.start, row.selected.end);
+    Replace(U16(row.typed));
     EXPECT_EQ(Lower(), row.before);
     EXPECT_EQ(Upper(), upper);
     EXPECT_EQ(view_.selection, row.selected);
@@ -183,28 +188,28 @@ TEST_F(ConverterModelTest, FieldsThatCannotBeReadCountAsARefusedEdit) {
   Start("12");
   view_.lower_field = u"123";
   view_.fail_read = true;
-  model_.LowerEdited();
+  model_->LowerEdited();
   EXPECT_EQ(Lower(), "12");
-  EXPECT_EQ(model_.lower(), u"12");
+  EXPECT_EQ(model_->lower(), u"12");
 }
 
 // Copy places the stored uppercase text; typing into the uppercase field
 // counts once a refused edit has read the fields.
 TEST_F(ConverterModelTest, CopyPlacesTheStoredTextNotTheField) {
-  model_.Copy();  // right after start: the empty text
+  model_->Copy();  // right after start: the empty text
   EXPECT_EQ(clipboard_.text, u"");
   Start("12");
   view_.upper_field += u"X";
-  model_.Copy();
+  model_->Copy();
   EXPECT_EQ(U8(*clipboard_.text), "壹拾贰元整");
   Type("a");
-  model_.Copy();
+  model_->Copy();
   EXPECT_EQ(U8(*clipboard_.text), "壹拾贰元整X");
   // A view that refuses the edit before it reaches the field does the same.
   view_.upper_field += u"Y";
-  model_.LowerEditRefused();
+  model_->LowerEditRefused();
   EXPECT_EQ(Lower(), "12");
-  model_.Copy();
+  model_->Copy();
   EXPECT_EQ(U8(*clipboard_.text), "壹拾贰元整XY");
   EXPECT_EQ(view_.shown, std::vector<Notice>(4, Notice::kCopied));
 }
@@ -228,7 +233,7 @@ TEST_F(ConverterModelTest, CopyTellsWhatBecameOfTheText) {
     clipboard_.busy_write = row.busy;
     clipboard_.fail_write = row.fail;
     view_.shown.clear();
-    model_.Copy();
+    model_->Copy();
     EXPECT_EQ(view_.shown, row.shown);
     EXPECT_EQ(clipboard_.text, row.clipboard);
     EXPECT_EQ(Lower(), "1");
@@ -270,12 +275,8 @@ TEST_F(ConverterModelTest, PasteAndCopyOutcomes) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    view_ = FakeView();
-    ConverterModel model(view_, clipboard_);
-    view_.lower_field = u"12";
-    model.LowerEdited();
+    ConverterModel& model = Restart("12");
     view_.upper_field += u"X";  // typed by hand, not yet read
-    clipboard_ = FakeClipboard();
     if (row.text) clipboard_.text = U16(row.text);
     clipboard_.too_long = row.clipboard == kTooLong;
     clipboard_.busy_read = row.clipboard == kBusyAtRead;
@@ -314,11 +315,7 @@ TEST_F(ConverterModelTest, PasteAndCopyStoppedHalfWayPutsEverythingBack) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    view_ = FakeView();
-    ConverterModel model(view_, clipboard_);
-    view_.lower_field = u"12";
-    model.LowerEdited();
-    clipboard_ = FakeClipboard();
+    ConverterModel& model = Restart("12");
     clipboard_.text = u"123,456.7";
     clipboard_.throw_read = row.throw_read;
     clipboard_.throw_write = row.throw_write;
@@ -357,7 +354,7 @@ TEST_F(ConverterModelTest, AFieldThatShowsItsTextAlreadyIsLeftAlone) {
   Type("a");  // refused: the lowercase field is written back, the other is not
   EXPECT_EQ(view_.writes, writes + 1);
   clipboard_.text = u"12";
-  model_.PasteAndCopy();  // the same amount: nothing to write
+  model_->PasteAndCopy();  // the same amount: nothing to write
   EXPECT_EQ(view_.writes, writes + 1);
 }
 
