@@ -101,7 +101,7 @@ bool ConverterModel::ConvertNow() {
   if (!view_.ReadFields(lower_, upper_)) return false;
   upper_.clear();
   if (!lower_.empty()) {
-    faults::FailingAllocation fault("convert");
+    [[maybe_unused]] faults::FailingAllocation fault("convert");
     upper_ = ConvertAmountToUpper(lower_);
   }
   return view_.ShowFields(lower_, upper_);
@@ -153,7 +153,7 @@ void ConverterModel::PasteAndCopy() {
   // the unchanged amount now would replace what the user had just copied.
   if (read == PasteRead::kBusy) return;
   if (read == PasteRead::kText) {
-    faults::FailingAllocation fault("paste-clean");
+    [[maybe_unused]] faults::FailingAllocation fault("paste-clean");
     pasted = CleanPastedAmount(pasted);
   }
   // No text, too long a text, and a text that cleans to nothing are refused

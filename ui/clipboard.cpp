@@ -130,7 +130,7 @@ PasteRead ReadUnicode(HANDLE handle, std::wstring& text) {
   if (!memory.data()) return PasteRead::kNoText;
   const SIZE_T length = BoundedLength(memory.data(), memory.count());
   if (length > kMaxPastedLength) return PasteRead::kTooLong;
-  faults::FailingAllocation fault("paste-copy");
+  [[maybe_unused]] faults::FailingAllocation fault("paste-copy");
   text.assign(memory.data(), length);
   return PasteRead::kText;
 }
@@ -146,7 +146,7 @@ PasteRead ReadAnsi(HANDLE handle, std::wstring& text) {
     const int n = static_cast<int>(length);
     const int units = MultiByteToWideChar(CP_THREAD_ACP, 0, memory.data(), n, nullptr, 0);
     if (units <= 0) return PasteRead::kNoText;
-    faults::FailingAllocation fault("paste-copy");
+    [[maybe_unused]] faults::FailingAllocation fault("paste-copy");
     converted.resize(static_cast<std::size_t>(units));
     if (MultiByteToWideChar(CP_THREAD_ACP, 0, memory.data(), n, converted.data(), units) != units) {
       return PasteRead::kNoText;
