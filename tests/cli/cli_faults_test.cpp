@@ -88,6 +88,12 @@ class Child {
     }
     if (options.output == Output::kPipe || options.output == Output::kClosedPipe) {
       EXPECT_EQ(pipe(out_pipe), 0);
+      // A reader gone before the program starts: closed before the fork, or
+      // the program's first write could still find it open.
+      if (options.output == Output::kClosedPipe) {
+        close(out_pipe[0]);
+        out_pipe[0] = -1;
+      }
     } else if (options.output == Output::kTerminal) {
       // Raw, so that the bytes come back as written.
       out_pipe[0] = posix_openpt(O_RDWR | O_NOCTTY);
@@ -145,10 +151,6 @@ class Child {
     close(in_pipe[0]);
     if (out_pipe[1] >= 0) close(out_pipe[1]);
     output_ = out_pipe[0];
-    if (options.output == Output::kClosedPipe) {
-      close(output_);
-      output_ = -1;
-    }
   }
 
   ~Child() {
