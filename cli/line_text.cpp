@@ -5,7 +5,14 @@
 namespace talvok::cli {
 
 LineText::LineText(LineForm form, std::size_t keep, bool (*is_space)(char16_t))
-    : form_(form), keep_(keep < kMaxKeep ? keep : kMaxKeep), is_space_(is_space) {}
+    : form_(form),
+      keep_(keep < kMaxKeep ? keep : kMaxKeep),
+      // A paste keeps its currency sign and commas until the line's end tells
+      // whether they go; the most they can be among the first units of a
+      // text whose commas go is one in four, so kMaxKeep units always hold
+      // the first keep_ + 1 units of the tidied text.
+      store_(form == LineForm::kPastedAmount ? kMaxKeep : keep_),
+      is_space_(is_space) {}
 
 void LineText::Reset() {
   decoder_.Reset();
@@ -14,6 +21,7 @@ void LineText::Reset() {
   skipped_ = 0;
   taken_ = 0;
   pending_ = 0;
+  tidy_ = PastedAmountTidy();
 }
 
 void LineText::FeedUtf8(std::string_view bytes) {
@@ -40,7 +48,7 @@ void LineText::Take(char16_t unit) {
       break;
     case LineForm::kPastedAmount:
       switch (ClassifyPastedUnit(unit)) {
-        case PastedUnit::kRemove:
+        case PastedUnit::kSpace:
           return;
         case PastedUnit::kPoint:
           unit = u'.';
@@ -66,7 +74,7 @@ void LineText::Take(char16_t unit) {
   }
   // The run before this unit was not at the end after all.
   for (std::uint64_t i = 0; i < pending_ && !full(); ++i) {
-    if (i < keep_) {
+    if (i < store_) {
       Commit(pending_units_[i], pending_at_[i], at);
     } else {
       Commit(char16_t{}, 0, at);
@@ -77,7 +85,7 @@ void LineText::Take(char16_t unit) {
 }
 
 void LineText::Hold(char16_t unit, std::uint64_t at) {
-  if (pending_ < keep_) {
+  if (pending_ < store_) {
     pending_units_[pending_] = unit;
     pending_at_[pending_] = at;
   }
@@ -85,13 +93,40 @@ void LineText::Hold(char16_t unit, std::uint64_t at) {
 }
 
 void LineText::Commit(char16_t unit, std::uint64_t at, std::uint64_t next_at) {
-  if (kept_size_ < keep_) {
+  // A line break of a long run that was not stored is taken as '\n': to the
+  // tidying it is the same.
+  if (form_ == LineForm::kPastedAmount) tidy_.Take(unit == char16_t{} ? u'\n' : unit);
+  if (kept_size_ < store_) {
     kept_[kept_size_] = unit;
+    kept_next_[kept_size_] = next_at;
     kept_at_[kept_size_++] = at;
-  } else {
+  } else if (length_ == store_) {
     kept_at_[kMaxKeep] = next_at;
   }
   ++length_;
+}
+
+void LineText::Finish() {
+  decoder_.Finish();
+  if (form_ != LineForm::kPastedAmount) return;
+  // Now that the whole line is known: the sign in front and the commas go, or
+  // stay, as the clean-up of a paste decides.
+  const bool drop_sign = tidy_.drops_sign();
+  const bool drop_commas = tidy_.drops_commas();
+  const std::uint64_t length = length_ - (drop_sign ? 1 : 0) - (drop_commas ? tidy_.commas() : 0);
+  std::size_t out = 0;
+  for (std::size_t i = drop_sign ? 1 : 0; i < kept_size_ && out <= keep_; ++i) {
+    if (drop_commas && IsPastedComma(kept_[i])) continue;
+    if (out == keep_) {
+      kept_at_[kMaxKeep] = kept_next_[i];
+    } else {
+      kept_[out] = kept_[i];
+      kept_at_[out] = kept_at_[i];
+    }
+    ++out;
+  }
+  kept_size_ = out < keep_ ? out : keep_;
+  length_ = length < keep_ + 1 ? length : keep_ + 1;
 }
 
 std::uint64_t LineText::WrittenOffset(std::size_t index) const {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/utf8.h"
+#include "core/amount_rules.h"
 
 namespace talvok::cli {
 
@@ -36,7 +37,7 @@ class LineText {
   // The next units of the line (a Windows argument, which is UTF-16 already).
   void FeedUtf16(std::u16string_view units);
   // Ends the line.
-  void Finish() { decoder_.Finish(); }
+  void Finish();
 
   // False when the bytes are not valid UTF-8; bad_byte() is then the offset
   // of the first sequence that is not, and the text is unspecified.
@@ -66,15 +67,20 @@ class LineText {
   // on after the run it ends.
   void Commit(char16_t unit, std::uint64_t at, std::uint64_t next_at);
   // True once nothing more can change kept() or whether the text is longer.
-  bool full() const { return length_ > keep_; }
+  // Never for a paste: its last unit can still decide whether its commas go.
+  bool full() const { return form_ != LineForm::kPastedAmount && length_ > keep_; }
 
   LineForm form_;
   std::size_t keep_;
+  std::size_t store_;  // units kept while the line comes in
   bool (*is_space_)(char16_t);
+  PastedAmountTidy tidy_;
   Utf8Decoder decoder_;
   char16_t kept_[kMaxKeep];
   // Where each unit kept was written, and at kMaxKeep where the text went on.
   std::uint64_t kept_at_[kMaxKeep + 1];
+  // A paste's: where the text went on after each unit kept.
+  std::uint64_t kept_next_[kMaxKeep];
   std::size_t kept_size_ = 0;
   std::uint64_t length_ = 0;
   std::uint64_t skipped_ = 0;

@@ -29,14 +29,48 @@ const char* DescribeAmountFault(AmountFault fault) noexcept {
   return "unknown";
 }
 
+void PastedAmountTidy::Take(char16_t unit) noexcept {
+  if (IsCurrencySign(unit)) {
+    ++signs_;
+    // Only a sign in front may go; the commas are judged without it.
+    if (units_++ == 0) {
+      first_is_sign_ = true;
+      return;
+    }
+  } else {
+    ++units_;
+  }
+  if (IsPastedComma(unit)) {
+    ++commas_;
+    if (in_fraction_ || (commas_ == 1 ? lead_ < 1 || lead_ > 3 : group_ != 3)) broken_ = true;
+    group_ = 0;
+    return;
+  }
+  if (in_fraction_ || broken_) return;
+  if (unit >= u'0' && unit <= u'9') {
+    if (commas_ == 0) {
+      if (lead_ < 4) ++lead_;
+    } else if (++group_ > 3) {
+      broken_ = true;
+    }
+  } else if (unit == u'.') {
+    if (commas_ != 0 && group_ != 3) broken_ = true;
+    in_fraction_ = true;
+  } else if (commas_ == 0) {
+    lead_ = 4;  // no comma after this can separate thousands
+  } else {
+    broken_ = true;
+  }
+}
+
 void CleanPastedAmountInPlace(std::u16string& text) noexcept {
-  // Separators go before the trailing line breaks are cut, so "12\r\n " loses
+  // Spaces go before the trailing line breaks are cut, so "12\r\n " loses
   // its line break too.
   std::size_t kept = 0;
   std::size_t end = 0;  // just past the last unit that is not a line break
   for (const char16_t unit : text) {
     switch (ClassifyPastedUnit(unit)) {
-      case PastedUnit::kRemove:
+      case PastedUnit::kSpace:
         continue;
       case PastedUnit::kPoint:
         text[kept++] = u'.';
@@ -52,6 +86,16 @@ void CleanPastedAmountInPlace(std::u16string& text) noexcept {
     }
   }
   text.resize(end);
+
+  PastedAmountTidy tidy;
+  for (const char16_t unit : text) tidy.Take(unit);
+  const bool drop_commas = tidy.drops_commas();
+  kept = 0;
+  for (std::size_t i = tidy.drops_sign() ? 1 : 0; i < text.size(); ++i) {
+    if (drop_commas && IsPastedComma(text[i])) continue;
+    text[kept++] = text[i];
+  }
+  text.resize(kept);
 }
 
 std::u16string CleanPastedAmount(std::u16string_view text) {

@@ -106,8 +106,18 @@ void CheckRules(const std::u16string& text) {
   std::u16string in_place = text;
   talvok::CleanPastedAmountInPlace(in_place);
   if (in_place != cleaned) Fail("in-place clean-up differs", text);
-  if (cleaned.find_first_of(u",\uFF0C\uFF0E ") != std::u16string::npos)
-    Fail("clean-up left a separator or a full-width stop", text);
+  if (cleaned.find_first_of(u"\uFF0E ") != std::u16string::npos)
+    Fail("clean-up left a space or a full-width stop", text);
+  // Commas stay only in a text they make unacceptable, and then all of them.
+  const auto commas = [](std::u16string_view t) {
+    std::size_t n = 0;
+    for (const char16_t unit : t) n += talvok::IsPastedComma(unit) ? 1 : 0;
+    return n;
+  };
+  const std::size_t commas_left = commas(cleaned);
+  if (commas_left != 0 && talvok::IsValidAmountText(cleaned))
+    Fail("clean-up left a comma in an acceptable text", text);
+  if (commas_left != 0 && commas_left != commas(text)) Fail("clean-up took some commas only", text);
   if (!cleaned.empty() && (cleaned.back() == u'\r' || cleaned.back() == u'\n'))
     Fail("clean-up left a trailing line break", text);
   if (valid && cleaned != text) Fail("clean-up changed an acceptable text", text);

@@ -230,8 +230,55 @@ TEST_F(CliTest, CleanTidiesPastedAmountsFirst) {
   EXPECT_EQ(in.err,
             "talvok-cli: line 3, character 1: a character other than a digit or a point\n"
             "talvok-cli: line 4, character 1: a character other than a digit or a point\n"
-            "talvok-cli: line 5, character 5: a character other than a digit or a point\n");
+            "talvok-cli: line 5, character 3: a character other than a digit or a point\n");
   EXPECT_EQ(in.exit_code, 1);
+}
+
+// A comma goes only where it separates thousands: any other may be a decimal
+// comma, and taking it away would make the amount 10 or 100 times larger.
+// One currency sign in front goes.
+TEST_F(CliTest, CleanTakesCommasOnlyBetweenThousands) {
+  struct Case {
+    const char* amount;
+    const char* out;  // the answer line, or the message's reason after "character N: "
+    int character;    // 0: converted
+  };
+  const Case cases[] = {
+      {"1,234", "壹仟贰佰叁拾肆元整", 0},
+      {"1,234,567.89", "壹佰贰拾叁万肆仟伍佰陆拾柒元捌角玖分", 0},
+      {"12，345", "壹万贰仟叁佰肆拾伍元整", 0},
+      {"¥1,234.50", "壹仟贰佰叁拾肆元伍角整", 0},
+      {"￥1,234.50\r\n", "壹仟贰佰叁拾肆元伍角整", 0},
+      {" ¥ 12 345.6", "壹万贰仟叁佰肆拾伍元陆角整", 0},
+      {"1234,50", "a character other than a digit or a point", 5},
+      {"1234,5", "a character other than a digit or a point", 5},
+      {"0,5", "a character other than a digit or a point", 2},
+      {"12,34", "a character other than a digit or a point", 3},
+      {"1,2,3.4,5", "a character other than a digit or a point", 2},
+      {"1,234,5", "a character other than a digit or a point", 2},
+      {"1,2345", "a character other than a digit or a point", 2},
+      {"1,234.5,6", "a character other than a digit or a point", 2},
+      {"12\n,", "a character other than a digit or a point", 3},
+      {"¥¥12", "a character other than a digit or a point", 1},
+      {"12¥", "a character other than a digit or a point", 3},
+      {"-1,234.50", "a character other than a digit or a point", 1},
+      {"(1,234.50)", "a character other than a digit or a point", 1},
+      {"1,234,567,890,123", "more than 12 digits before the point", 17},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run({"--clean", "--", c.amount});
+    if (c.character == 0) {
+      EXPECT_EQ(r.out, std::string(c.out) + "\n") << c.amount;
+      EXPECT_EQ(r.err, "") << c.amount;
+      EXPECT_EQ(r.exit_code, 0) << c.amount;
+    } else {
+      EXPECT_EQ(r.out, "\n") << c.amount;
+      EXPECT_EQ(r.err, "talvok-cli: argument 1, character " + std::to_string(c.character) + ": " +
+                           c.out + "\n")
+          << c.amount;
+      EXPECT_EQ(r.exit_code, 1) << c.amount;
+    }
+  }
 }
 
 TEST_F(CliTest, HelpGoesToStandardOutput) {
@@ -276,7 +323,7 @@ TEST_F(CliTest, DoubleDashEndsTheOptions) {
   EXPECT_EQ(Lines(after_amount.out), (LineList{"伍元整", ""}));
   EXPECT_EQ(after_amount.exit_code, 1);
 
-  EXPECT_EQ(Run({"--clean", "--", "1,2"}).out, "壹拾贰元整\n");
+  EXPECT_EQ(Run({"--clean", "--", "1,234"}).out, "壹仟贰佰叁拾肆元整\n");
   // With -- and no amount, standard input is read.
   EXPECT_EQ(Run({"--"}, "3").out, "叁元整\n");
 }
@@ -412,8 +459,11 @@ TEST_F(CliTest, CheckComparesEachWrittenPair) {
   EXPECT_EQ(all_ok.exit_code, 0);
 
   // Tidied, the amount is 12x4; the x is character 5 of what was written.
-  const Result clean = Run({"--check", "--clean"}, " 1,2x4\t壹元整\n");
+  const Result clean = Run({"--check", "--clean"}, " 1 2x4\t壹元整\n");
   EXPECT_EQ(Lines(clean.out),
+            (LineList{"invalid: amount, character 5: a character other than a digit or a point"}));
+  const Result comma = Run({"--check", "--clean"}, "1234,50\t壹拾贰万叁仟肆佰伍拾元整\n");
+  EXPECT_EQ(Lines(comma.out),
             (LineList{"invalid: amount, character 5: a character other than a digit or a point"}));
   EXPECT_EQ(clean.exit_code, 1);
 

@@ -280,6 +280,18 @@ TEST(LineText, TidiesAPasteAsTheWholeTextIsTidied) {
       "12 345．6\n",
       "12\r\n ",
       "12\n,",
+      "1,234",
+      "1234,50",
+      "¥1,234.50\r\n",
+      " ￥ 1,234.50",
+      "¥¥12",
+      "1,234.5,6",
+      // Whether the commas go is decided by the line's last unit, far past
+      // what is kept.
+      "1" + std::string(50, ' ') + ",234" + std::string(30, ' ') + ",567.89",
+      "1,234,567,890,123,456,789,012,345,678,901,234,567,890,123,456,789,012,345",
+      "1,234,567,890,123,456,789,012,345,678,901,234,567,890,123,456,789,012,34",
+      "¥1,234.5" + std::string(200, '6') + ",",
       "\n123",
       "1\r\n2",
       "12\t",
@@ -334,10 +346,12 @@ TEST(LineText, KnowsWhereEachUnitKeptWasWritten) {
   };
   const Case cases[] = {
       {LineForm::kAmount, "12x", {0, 1, 2, 3}},
-      {LineForm::kPastedAmount, " 1,2x", {1, 3, 4, 5}},
-      {LineForm::kPastedAmount, "1\r\n,\n2", {0, 1, 2, 4, 5}},
+      {LineForm::kPastedAmount, " 1,234x", {1, 2, 3, 4, 5}},
+      {LineForm::kPastedAmount, " ¥1,234", {2, 4, 5, 6, 7}},
+      {LineForm::kPastedAmount, "1\r\n,\n2", {0, 1, 2, 3, 5}},
       // Longer than the four units kept: the unit that made it longer.
-      {LineForm::kPastedAmount, "12,34,56", {0, 1, 3, 4, 6}},
+      {LineForm::kPastedAmount, "12,345,678", {0, 1, 3, 4, 5}},
+      {LineForm::kPastedAmount, "12,34,56", {0, 1, 2, 3, 4}},
       {LineForm::kPastedAmount, "123\n\n\n4", {0, 1, 2, 3, 6}},
       {LineForm::kUpperAmount, "  壹元 整  ", {2, 3, 4, 5, 6}},
       {LineForm::kUpperAmount, "   ", {3}},

@@ -78,12 +78,10 @@ TEST(CleanPastedAmount, Table) {
   const Case cases[] = {
       {"", "", true},
       {"1,234,567.89\r\n", "1234567.89", true},
-      {"１，２３４．５", "１２３４.５", false},  // full-width digits stay
       {"12 345．6\n", "12345.6", true},
       {"1,234.5\r\n", "1234.5", true},
-      // Spaces and commas go first, so a line break before them is still cut.
+      // Spaces go first, so a line break before them is still cut.
       {"12\r\n ", "12", true},
-      {"12\n,", "12", true},
       {"12\r\n\r\n\n\r", "12", true},
       // Only the trailing run of line breaks goes.
       {"\n123", "\n123", false},
@@ -93,9 +91,54 @@ TEST(CleanPastedAmount, Table) {
       {"\xE3\x80\x80" "12", "\xE3\x80\x80" "12", false},  // ideographic space
       {"\xC2\xA0" "12", "\xC2\xA0" "12", false},          // no-break space
       // clang-format on
-      {"¥12", "¥12", false},
-      {" , ，", "", true},
       {"\r\n", "", true},
+
+      // Commas that separate thousands go, ASCII or full-width.
+      {"1,234", "1234", true},
+      {"12，345", "12345", true},
+      {"123,456,789,012.34", "123456789012.34", true},
+      {"1,234，567", "1234567", true},
+      {"1,234.", "1234.", true},
+      // Grouped by thousands, but too many digits: the digits are refused.
+      {"1,234,567,890,123", "1234567890123", false},
+      // Any other comma may be a decimal comma: every comma stays.
+      {"1234,50", "1234,50", false},
+      {"0,5", "0,5", false},
+      {"12,34", "12,34", false},
+      {"1,2,3.4,5", "1,2,3.4,5", false},
+      {"1,234,5", "1,234,5", false},
+      {"1,2345", "1,2345", false},
+      {"1234,567", "1234,567", false},
+      {",123", ",123", false},
+      {"123,", "123,", false},
+      {"1,,234", "1,,234", false},
+      {"1,234.5,6", "1,234.5,6", false},  // a comma after the point
+      {"1,234.56,", "1,234.56,", false},
+      {"1,234x", "1,234x", false},
+      {"x1,234", "x1,234", false},
+      {"12\n,", "12\n,", false},  // a comma after the line break at the end
+      {" , ，", ",，", false},
+      {"1 ,234", "1234", true},  // spaces go before the commas are judged
+      // Full-width digits are no digits, to the commas either.
+      {"１，２３４．５", "１，２３４.５", false},
+
+      // One currency sign in front goes, after any spaces.
+      {"¥12", "12", true},
+      {"¥1,234.50", "1234.50", true},
+      {"￥1,234.50\r\n", "1234.50", true},
+      {" ¥ 1,234.50", "1234.50", true},
+      {"¥1234,50", "1234,50", false},
+      // Anywhere else, or twice, it stays.
+      {"12¥", "12¥", false},
+      {"¥¥12", "¥¥12", false},
+      {"¥12￥", "¥12￥", false},
+      {"\n¥12", "\n¥12", false},
+      {"1¥,234", "1¥,234", false},
+      // Negative amounts are refused.
+      {"-1,234.50", "-1,234.50", false},
+      {"¥-1,234.50", "-1,234.50", false},
+      {"(1,234.50)", "(1,234.50)", false},
+      {"¥\r\n", "", true},  // nothing is left: Paste-and-copy refuses it
   };
   for (const auto& c : cases) {
     const std::u16string cleaned = CleanPastedAmount(U16(c.pasted));
@@ -105,7 +148,8 @@ TEST(CleanPastedAmount, Table) {
 }
 
 TEST(CleanPastedAmount, IsIdempotentAndNeverLengthens) {
-  const char* samples[] = {"1,2 3．4\r\n", "，，．．\n\r", "a b\r\nc,\r", "１，２３４．５ \r\n"};
+  const char* samples[] = {"1,2 3．4\r\n", "，，．．\n\r", "a b\r\nc,\r", "１，２３４．５ \r\n",
+                           "¥¥1,234",      " ¥1,234\r\n",  "¥\n¥,"};
   for (const char* s : samples) {
     const std::u16string once = CleanPastedAmount(U16(s));
     EXPECT_LE(once.size(), U16(s).size()) << s;

@@ -308,8 +308,12 @@ class ConverterWindowTest : public QObject {
                                       << "壹仟贰佰叁拾肆元伍角整";
     QTest::newRow("full-width separators") << QByteArray("12，345．67") << "12345.67"
                                            << "壹万贰仟叁佰肆拾伍元陆角柒分";
-    // Megabytes of separators: xclip sends them in increments.
-    QTest::newRow("in increments") << "1" + QByteArray(5 << 20, ',') + "2\n"
+    QTest::newRow("currency format") << QByteArray("¥1,234.50\n") << "1234.50"
+                                     << "壹仟贰佰叁拾肆元伍角整";
+    QTest::newRow("full-width currency sign") << QByteArray("￥1,234.50") << "1234.50"
+                                              << "壹仟贰佰叁拾肆元伍角整";
+    // Megabytes of spaces: xclip sends them in increments.
+    QTest::newRow("in increments") << "1" + QByteArray(5 << 20, ' ') + "2\n"
                                    << "12"
                                    << "壹拾贰元整";
   }
@@ -331,7 +335,12 @@ class ConverterWindowTest : public QObject {
     QTest::newRow("13 digits") << QByteArray("1234567890123");
     QTest::newRow("full-width digits") << QByteArray("１２");
     QTest::newRow("leading line break") << QByteArray("\n12");
-    QTest::newRow("cleans to nothing") << QByteArray(" , \r\n");
+    QTest::newRow("cleans to nothing") << QByteArray(" ¥ \r\n");
+    // A decimal comma: taking it away would make the amount 100 times larger.
+    QTest::newRow("decimal comma") << QByteArray("1234,50");
+    QTest::newRow("comma not between thousands") << QByteArray("1,2345");
+    QTest::newRow("two currency signs") << QByteArray("¥¥12");
+    QTest::newRow("negative") << QByteArray("-1,234.50");
     QTest::newRow("invalid UTF-8") << QByteArray(
         "1\xff"
         "2");

@@ -116,7 +116,11 @@ TEST_F(ClipboardTest, PasteAndCopyReadsEightBitTextInTheCodePage) {
 TEST_F(ClipboardTest, PasteAndCopyRefusesTextOutsideTheRules) {
   app_.Type(kLower, L"12");
   app_.Type(kUpper, L"typed");
-  const wchar_t* refused[] = {L"abc", L"1234567890123", L"1.234", L"\n12", L"12\t", L"¥12"};
+  // A decimal comma is refused: taking it away would make the amount 100
+  // times larger.
+  const wchar_t* refused[] = {L"abc",  L"1234567890123", L"1.234",     L"\n12",
+                              L"12\t", L"1234,50",       L"1,2345",    L"¥¥12",
+                              L"12¥",  L"-1,234.50",     L"(1,234.50)"};
   for (const wchar_t* text : refused) {
     ASSERT_TRUE(clip::PutUnicode(text));
     ExpectRefused(kPasteCopy);
@@ -124,6 +128,16 @@ TEST_F(ClipboardTest, PasteAndCopyRefusesTextOutsideTheRules) {
     // The uppercase field shows the stored text again.
     EXPECT_EQ(app_.Text(kUpper), L"壹拾贰元整");
     EXPECT_EQ(clip::GetUnicode(), text) << "the clipboard must be left alone";
+  }
+}
+
+TEST_F(ClipboardTest, PasteAndCopyTakesACellInCurrencyFormat) {
+  for (const wchar_t* cell : {L"¥1,234.50\r\n", L"￥1,234.50"}) {
+    ASSERT_TRUE(clip::PutUnicode(cell));
+    ExpectConfirmed(kPasteCopy);
+    EXPECT_EQ(app_.Text(kLower), L"1234.50");
+    EXPECT_EQ(app_.Text(kUpper), L"壹仟贰佰叁拾肆元伍角整");
+    EXPECT_EQ(clip::GetUnicode(), L"壹仟贰佰叁拾肆元伍角整");
   }
 }
 
@@ -138,9 +152,9 @@ TEST_F(ClipboardTest, PasteAndCopyLeavesAPictureOnTheClipboard) {
 }
 
 TEST_F(ClipboardTest, PasteAndCopyRefusesTextThatCleansToNothing) {
-  ASSERT_TRUE(clip::PutUnicode(L" , \r\n"));
+  ASSERT_TRUE(clip::PutUnicode(L" ¥ \r\n"));
   ExpectRefused(kPasteCopy);
-  EXPECT_EQ(clip::GetUnicode(), L" , \r\n");
+  EXPECT_EQ(clip::GetUnicode(), L" ¥ \r\n");
   ASSERT_TRUE(clip::PutUnicode(L""));
   ExpectRefused(kPasteCopy);
   EXPECT_EQ(app_.Text(kLower), L"");
