@@ -199,8 +199,8 @@ TEST_F(ClipboardTest, OddClipboardContentsAreJudgedNotTrusted) {
   EXPECT_EQ(app_.Text(kLower), L"5");
   EXPECT_EQ(clip::GetUnicode().size(), huge.size());
 
-  // Megabytes of separators around a real amount clean down to it.
-  ASSERT_TRUE(clip::PutUnicode(L"1" + std::wstring(3 << 20, L',') + L"2\r\n"));
+  // Megabytes of spaces around a real amount clean down to it.
+  ASSERT_TRUE(clip::PutUnicode(L"1" + std::wstring(3 << 20, L' ') + L"2\r\n"));
   ExpectConfirmed(kPasteCopy);
   EXPECT_EQ(app_.Text(kLower), L"12");
   EXPECT_EQ(clip::GetUnicode(), L"壹拾贰元整");
@@ -220,10 +220,10 @@ TEST_F(ClipboardTest, OddClipboardContentsAreJudgedNotTrusted) {
 
 // Beyond kMaxPastedLength a text is refused unread, as Unicode text and as
 // 8-bit text alike, however far the clean-up would shrink it; up to it, it is
-// read. Separators around "12" make the clean-up bring any length down to it.
+// read. Spaces around "12" make the clean-up bring any length down to it.
 TEST_F(ClipboardTest, PasteAndCopyReadsTextUpToTheLengthBound) {
   const auto padded = [](std::size_t length) {
-    return L"1" + std::wstring(length - 2, L',') + L"2";
+    return L"1" + std::wstring(length - 2, L' ') + L"2";
   };
   app_.Type(kLower, L"5");
   std::wstring lower = L"5";
