@@ -224,6 +224,9 @@ bool IsEveryday(char32_t u) {
   return false;
 }
 
+// No unit: where a traditional form stands when there is none.
+constexpr std::size_t kNowhere = ~std::size_t{0};
+
 bool IsPlaceWord(char32_t u) { return u == u'拾' || u == u'佰' || u == u'仟'; }
 
 bool IsDateWord(char32_t u) { return u == u'年' || u == u'月' || u == u'日'; }
@@ -242,10 +245,10 @@ DateFault StrayInUpper(char32_t u, DateFault missing) {
 struct WrittenNumber {
   unsigned value = 0;
   std::size_t start = 0;
-  bool zero = false;                             // 零 in front
-  bool yi_left_out = false;                      // 拾 without the digit before it
-  std::size_t shi_at = 0;                        // where 拾 stands, if it does
-  std::size_t traditional_at = ~std::size_t{0};  // the first 貳 參 陸 in it
+  bool zero = false;                      // 零 in front
+  bool yi_left_out = false;               // 拾 without the digit before it
+  std::size_t shi_at = 0;                 // where 拾 stands, if it does
+  std::size_t traditional_at = kNowhere;  // the first 貳 參 陸 in it
 };
 
 struct Step {
@@ -321,7 +324,7 @@ DateReading ReadUpper(const Text& t, bool strict) {
   std::size_t p = t.start;
   if (t.At(p) == kEndOfText) return Refused(DateFault::kEmpty, p);
   CivilDate date;
-  std::size_t first_traditional = ~std::size_t{0};
+  std::size_t first_traditional = kNowhere;
   // The year, digit by digit, then 年.
   for (std::size_t k = 0; k < 4; ++k, ++p) {
     const char32_t u = t.At(p);
@@ -357,19 +360,16 @@ DateReading ReadUpper(const Text& t, bool strict) {
   const DateReading checked = Checked(date, month.start, day.start);
   if (checked.fault != DateFault::kNone || !strict) return checked;
 
-  // The rule's writing only: the first variant in reading order; at one unit,
-  // a 零 or 壹 left out comes before the script it is written in.
+  // The rule's writing only: the first variant in reading order. The month's
+  // always stands before the day's; at one unit, a 零 or 壹 left out or added
+  // is named before the script it is written in.
   if (month.traditional_at < first_traditional) first_traditional = month.traditional_at;
   if (day.traditional_at < first_traditional) first_traditional = day.traditional_at;
-  Step first{DateFault::kTraditionalForm, first_traditional};
-  for (const Step v : {VariantOf(month, RuleWritesZeroBeforeMonth(month.value)),
-                       VariantOf(day, RuleWritesZeroBeforeDay(day.value))}) {
-    if (v.fault != DateFault::kNone && v.at <= first.at &&
-        first.fault == DateFault::kTraditionalForm) {
-      first = v;
-    }
-  }
-  if (first.at == ~std::size_t{0}) return checked;
+  Step first = VariantOf(month, RuleWritesZeroBeforeMonth(month.value));
+  if (first.fault == DateFault::kNone) first = VariantOf(day, RuleWritesZeroBeforeDay(day.value));
+  const std::size_t variant_at = first.fault == DateFault::kNone ? kNowhere : first.at;
+  if (first_traditional < variant_at) first = {DateFault::kTraditionalForm, first_traditional};
+  if (first.fault == DateFault::kNone) return checked;
   return Refused(first.fault, first.at, date);
 }
 
