@@ -1,7 +1,7 @@
 // talvok-cli: converts amounts given as arguments or as lines of standard
 // input into Chinese financial uppercase, one UTF-8 output line per amount;
 // reads uppercase amounts back (--reverse) and checks written pairs
-// (--check).
+// (--check); with --date, does all three for cheque dates.
 
 #include <cstring>
 #include <exception>
@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "cli/amount_lines.h"
+#include "cli/date_lines.h"
 #include "cli/line_stream.h"
 #include "cli/pair_lines.h"
 #include "cli/std_streams.h"
@@ -26,6 +27,7 @@ constexpr char kUsage[] =
     "Usage: talvok-cli [--clean] [--] [AMOUNT...]\n"
     "       talvok-cli --reverse [--strict] [--] [TEXT...]\n"
     "       talvok-cli --check [--clean] [--strict]\n"
+    "       talvok-cli --date [--reverse | --check] [--strict] [--] [DATE...]\n"
     "       talvok-cli --help\n"
     "\n"
     "Converts amounts written with digits (1234.56) into Chinese financial\n"
@@ -53,6 +55,19 @@ constexpr char kUsage[] =
     "  --strict   with --reverse or --check: accept only the uppercase exactly\n"
     "             as Talvok writes it, not the variants the rules allow\n"
     "             (圆 for 元, 正 for 整, 人民币, an optional 零 ...)\n"
+    "  --date     cheque dates (出票日期) instead of amounts, written as the\n"
+    "             rule for bills asks: the year digit by digit; 零 before months\n"
+    "             1, 2 and 10; 零 before days 1-9, 10, 20 and 30; 壹 before 拾 in\n"
+    "             days 11-19: 2026-01-15 gives 贰零贰陆年零壹月壹拾伍日, 2026-10-20\n"
+    "             贰零贰陆年零壹拾月零贰拾日. A DATE is 2026-12-17, 2026/12/17,\n"
+    "             2026.12.17 (month and day with or without a leading 0),\n"
+    "             20261217 or 2026年12月17日; a date the calendar has not, such\n"
+    "             as 2026-02-29, is refused with its reason. With --reverse,\n"
+    "             uppercase dates are read back as YYYY-MM-DD, accepting what a\n"
+    "             bank takes (贰 or 貳, 零 or 壹 left out: 壹月, 拾伍日; 零 added:\n"
+    "             零柒月); with --check, each line is DATE<TAB>UPPERCASE; --strict\n"
+    "             accepts only the rule's writing and names what differs and why\n"
+    "             (壹月 without 零: it can be altered into 壹拾壹月)\n"
     "  --help     show this text and exit\n"
     "  --         end of options; an amount that starts with '-' must follow it\n"
     "\n"
@@ -148,6 +163,7 @@ int Run(int argc, Char** argv, OutputBuffer& out, OutputBuffer& messages) {
   bool reverse = false;
   bool check = false;
   bool strict = false;
+  bool date = false;
   int first = 1;
   for (; first < argc; ++first) {
     const Char* arg = argv[first];
@@ -164,6 +180,7 @@ int Run(int argc, Char** argv, OutputBuffer& out, OutputBuffer& messages) {
                        : Is(arg, "--reverse") ? &reverse
                        : Is(arg, "--check")   ? &check
                        : Is(arg, "--strict")  ? &strict
+                       : Is(arg, "--date")    ? &date
                                               : nullptr;
     if (flag != nullptr) {
       *flag = true;
@@ -185,6 +202,18 @@ int Run(int argc, Char** argv, OutputBuffer& out, OutputBuffer& messages) {
   }
   if (check && first < argc) {
     return UsageError(messages, "--check reads its pairs from standard input only");
+  }
+
+  if (date) {
+    if (clean) return UsageError(messages, "--clean tidies amounts: not with --date");
+    talvok::cli::DateOptions options;
+    options.mode = reverse ? talvok::cli::DateMode::kReverse
+                   : check ? talvok::cli::DateMode::kCheck
+                           : talvok::cli::DateMode::kWrite;
+    options.forms =
+        strict ? talvok::DateForms::kAsTheRuleWrites : talvok::DateForms::kAsTheBankTakes;
+    talvok::cli::DateLines lines(options, out, messages);
+    return AnswerAll(lines, first, argc, argv, messages);
   }
 
   const talvok::UpperForms forms =

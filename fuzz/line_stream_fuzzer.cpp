@@ -2,7 +2,8 @@
 // paths (plain amounts; short uppercase texts under --reverse) answer exactly
 // as its general path, and the same input, read in pieces of sizes the input
 // chooses, through blocks small enough that long lines come in pieces, gives
-// the same output, messages and verdict, in every mode.
+// the same output, messages and verdict, in every mode, for amounts and for
+// cheque dates (--date).
 
 #include <algorithm>
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "cli/amount_lines.h"
+#include "cli/date_lines.h"
 #include "cli/line_stream.h"
 #include "cli/pair_lines.h"
 #include "cli/upper_lines.h"
@@ -24,6 +26,9 @@ namespace {
 using talvok::cli::AmountLines;
 using talvok::cli::AmountOptions;
 using talvok::cli::ByteSource;
+using talvok::cli::DateLines;
+using talvok::cli::DateMode;
+using talvok::cli::DateOptions;
 using talvok::cli::OutputBuffer;
 using talvok::cli::PairLines;
 using talvok::cli::PairOptions;
@@ -66,6 +71,7 @@ struct Choice {
   bool clean;
   bool strict;
   bool quick;
+  bool date;  // --date: no quick path, no --clean
 };
 
 Answers Run(std::string_view input, std::string_view sizes, std::size_t block, Choice c) {
@@ -82,6 +88,17 @@ Answers Run(std::string_view input, std::string_view sizes, std::size_t block, C
     lines.ReadAll(source, in_block.data(), in_block.size());
     refused = lines.any_refused();
   };
+  if (c.date) {
+    const DateMode modes[] = {DateMode::kWrite, DateMode::kReverse, DateMode::kCheck};
+    DateOptions options;
+    options.mode = modes[static_cast<int>(c.mode)];
+    options.forms =
+        c.strict ? talvok::DateForms::kAsTheRuleWrites : talvok::DateForms::kAsTheBankTakes;
+    DateLines lines(options, out, messages);
+    read_all(lines);
+    out.Flush();
+    return {out_sink.text, err_sink.text, refused};
+  }
   switch (c.mode) {
     case Mode::kConvert: {
       AmountLines lines(AmountOptions{c.clean, c.quick}, out, messages);
@@ -116,19 +133,21 @@ Answers Run(std::string_view input, std::string_view sizes, std::size_t block, C
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  // First byte: mode and options; second: the block size; the rest is the
-  // input, whose own bytes also choose the sizes of the reads.
+  // First byte: mode, options and whether the lines are dates; second: the
+  // block size; the rest is the input, whose own bytes also choose the sizes
+  // of the reads.
   const Mode mode = static_cast<Mode>(data[0] % 3);
-  const bool clean = (data[0] & 4) != 0 && mode != Mode::kReverse;
+  const bool date = (data[0] & 16) != 0;
+  const bool clean = (data[0] & 4) != 0 && mode != Mode::kReverse && !date;
   const bool strict = (data[0] & 8) != 0 && mode != Mode::kConvert;
   const std::size_t block = 16 + data[1] % 200;  // small blocks: long lines come in pieces
   const std::string_view input(reinterpret_cast<const char*>(data + 2), size - 2);
 
-  const Answers quick = Run(input, {}, 1 << 16, {mode, clean, strict, true});
-  const Answers general = Run(input, {}, 1 << 16, {mode, clean, strict, false});
+  const Answers quick = Run(input, {}, 1 << 16, {mode, clean, strict, true, date});
+  const Answers general = Run(input, {}, 1 << 16, {mode, clean, strict, false, date});
   if (!(quick == general))
     Fail("quick and general paths answer differently", input, quick, general);
-  const Answers pieces = Run(input, input, block, {mode, clean, strict, true});
+  const Answers pieces = Run(input, input, block, {mode, clean, strict, true, date});
   if (!(pieces == quick)) Fail("reading in pieces answers differently", input, quick, pieces);
   return 0;
 }

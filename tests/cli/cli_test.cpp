@@ -347,6 +347,104 @@ TEST_F(CliTest, LargeInput) {
   EXPECT_EQ(r.exit_code, 0);
 }
 
+// ---- --date ---------------------------------------------------------------------
+
+TEST_F(CliTest, DateWritesTheRulesUppercase) {
+  const Result r = Run({"--date", "2026-01-15", "2026-10-20", "2026/12/17", "2026.3.5", "20240229",
+                        "2026年11月30日"});
+  EXPECT_EQ(Lines(r.out), (LineList{"贰零贰陆年零壹月壹拾伍日", "贰零贰陆年零壹拾月零贰拾日",
+                                    "贰零贰陆年壹拾贰月壹拾柒日", "贰零贰陆年叁月零伍日",
+                                    "贰零贰肆年零贰月贰拾玖日", "贰零贰陆年壹拾壹月零叁拾日"}));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, 0);
+
+  // Lines of standard input, spaces around them set aside; refusals keep
+  // their line and name the character as written.
+  const Result in = Run({"--date"}, "2026-01-15\r\n  2026-02-29\n2026-13-01\n\n2026-1-5 x\n1.5\n");
+  EXPECT_EQ(Lines(in.out), (LineList{"贰零贰陆年零壹月壹拾伍日", "", "", "", "", ""}));
+  EXPECT_EQ(in.err,
+            "talvok-cli: line 2, character 11: 2026 has no 29 February\n"
+            "talvok-cli: line 3, character 6: a year has 12 months\n"
+            "talvok-cli: line 4, character 1: no date\n"
+            "talvok-cli: line 5, character 10: text after the end of the date\n"
+            "talvok-cli: line 6, character 2: the year has four digits\n");
+  EXPECT_EQ(in.exit_code, 1);
+
+  // A long line is judged from its start.
+  const Result long_line = Run({"--date"}, "2026-01-15" + std::string(100000, ' ') + "x\n");
+  EXPECT_EQ(long_line.err,
+            "talvok-cli: line 1, character 100011: text after the end of the date\n");
+  EXPECT_EQ(long_line.exit_code, 1);
+}
+
+TEST_F(CliTest, DateReverseReadsUppercaseDatesBack) {
+  const Result r =
+      Run({"--date", "--reverse", "--", "贰零贰陆年零壹月壹拾伍日", "貳零貳陸年壹月拾伍日",
+           "贰零贰陆年零柒月零伍日", "贰零贰陆年零贰月贰拾玖日", "二〇二六年一月十五日"});
+  EXPECT_EQ(Lines(r.out), (LineList{"2026-01-15", "2026-01-15", "2026-07-05", "", ""}));
+  EXPECT_EQ(r.err,
+            "talvok-cli: argument 4, character 9: 2026 has no 29 February\n"
+            "talvok-cli: argument 5, character 1: the everyday numeral 二 instead of a financial "
+            "one\n");
+  EXPECT_EQ(r.exit_code, 1);
+
+  const Result strict =
+      Run({"--date", "--reverse", "--strict"},
+          "贰零贰陆年零壹月壹拾伍日\n贰零贰陆年壹月壹拾伍日\n贰零贰陆年叁月拾伍日\n");
+  EXPECT_EQ(Lines(strict.out), (LineList{"2026-01-15", "", ""}));
+  EXPECT_EQ(
+      strict.err,
+      "talvok-cli: line 2, character 6: 壹月 without 零: it can be altered into 壹拾壹月\n"
+      "talvok-cli: line 3, character 8: 拾伍日 without 壹: it can be altered into 贰拾伍日\n");
+  EXPECT_EQ(strict.exit_code, 1);
+}
+
+TEST_F(CliTest, DateCheckComparesEachWrittenPair) {
+  const std::string pairs =
+      "2026-01-15\t贰零贰陆年零壹月壹拾伍日\n"
+      "2026-01-15\t贰零贰陆年零壹月壹拾陆日\n"
+      "2026-01-15\t贰零贰陆年壹月壹拾伍日\n"
+      "2026-02-29\t贰零贰陆年零贰月贰拾玖日\n"
+      "2026-01-15\t贰零贰陆年零壹月壹拾伍\n"
+      "2026-01-15\n"
+      "\t贰零贰陆年零壹月壹拾伍日\n"
+      "\n";
+  const Result r = Run({"--date", "--check"}, pairs);
+  EXPECT_EQ(Lines(r.out),
+            (LineList{"ok", "mismatch: uppercase reads 2026-01-16, date is 2026-01-15", "ok",
+                      "invalid: date, character 9: 2026 has no 29 February",
+                      "invalid: uppercase, character 12: 日 missing after the day",
+                      "invalid: no tab between the date and the uppercase",
+                      "invalid: date: no date", "invalid: the line is empty"}));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, 1);
+
+  const Result strict =
+      Run({"--date", "--check", "--strict"}, pairs.substr(0, pairs.find("2026-02")));
+  EXPECT_EQ(Lines(strict.out),
+            (LineList{"ok", "mismatch: uppercase reads 2026-01-16, date is 2026-01-15",
+                      "invalid: uppercase, character 6: 壹月 without 零: it can be altered into "
+                      "壹拾壹月"}));
+  EXPECT_EQ(strict.exit_code, 1);
+
+  const Result all_ok = Run({"--date", "--check"}, "20261020\t贰零贰陆年零壹拾月零贰拾日\n");
+  EXPECT_EQ(Lines(all_ok.out), (LineList{"ok"}));
+  EXPECT_EQ(all_ok.exit_code, 0);
+}
+
+TEST_F(CliTest, DateModesThatDoNotGoTogetherAreUsageErrors) {
+  const std::vector<std::string> wrong[] = {{"--date", "--strict", "2026-01-15"},
+                                            {"--date", "--clean", "2026-01-15"},
+                                            {"--date", "--check", "2026-01-15"},
+                                            {"--date", "--reverse", "--check"}};
+  for (const auto& args : wrong) {
+    const Result r = Run(args);
+    EXPECT_EQ(r.out, "") << args[1];
+    EXPECT_NE(r.err.find("Try 'talvok-cli --help'."), std::string::npos) << r.err;
+    EXPECT_EQ(r.exit_code, 2) << args[1];
+  }
+}
+
 }  // namespace
 
 // ---- --reverse ------------------------------------------------------------------

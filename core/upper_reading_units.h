@@ -1,0 +1,198 @@
+// How the reader of uppercase amounts sees a UTF-16 unit: the code of each
+// unit it knows (a word, its traditional form, a space, a colon, an everyday
+// numeral), found in a table with a slot of its own for each (a perfect
+// hash), and the text with its end.
+//
+// Internal to core/upper_reading*.cpp.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/upper_reading.h"
+
+namespace talvok::reading {
+
+// What a UTF-16 unit is to the reader: a code whose range names the kind.
+// Every value not listed is a unit that is no part of an amount.
+enum Code : unsigned {
+  kZero = 0,       // 零
+  kDigitLow = 1,   // 壹..玖 are 1..9, their value
+  kShi = 10,       // 拾佰仟 are 10..12: the place inside a section is code - 9
+  kWan = 13,       // 万
+  kYi = 14,        // 亿
+  kYuan = 15,      // 元
+  kYuanAlt = 16,   // 圆
+  kJiao = 17,      // 角
+  kFen = 18,       // 分
+  kZheng = 19,     // 整
+  kZhengAlt = 20,  // 正
+  kRen = 21,       // 人, 民, 币
+  kMin = 22,
+  kBi = 23,
+  kColon = 24,        // : or ：
+  kEveryday = 25,     // 一..九 十 百 千 两 〇 另 毛 念 0
+  kSpace = 26,        // U+0020 or U+3000; Text::Resolve tells which of these it is:
+  kSpaceInside = 27,  // a space that has text after it
+  kEnd = 28,          // the end of the text, or the spaces that run up to it
+  kOther = 29,        // what a cut text goes on with
+};
+
+constexpr bool IsDigit(unsigned code) { return code - kDigitLow < 9; }
+constexpr bool IsPlace(unsigned code) { return code - kShi < 3; }
+constexpr bool IsCloser(unsigned code) { return code - kWan < 4; }  // 万 亿 元 圆
+constexpr bool IsFraction(unsigned code) { return code - kJiao < 2; }
+constexpr bool IsZheng(unsigned code) { return code - kZheng < 2; }
+
+// The traditional forms the rules accept, each read as its simplified form.
+// The settlement rules name 貳 陸 億 萬 圓 as examples of amounts in
+// traditional characters that must be accepted; by the standard tables of
+// simplified and traditional characters these are all the words of an amount
+// that have a traditional form of their own, with 參 for 叁 (the form the
+// financial numerals take in traditional script) and 幣 in 人民幣. The other
+// words (零 壹 肆 伍 柒 捌 玖 拾 佰 仟 元 角 分 整 正 人 民) are written alike in
+// both scripts. Variant shapes that are not the traditional form are refused
+// as any other character: 叄 and 貮, which the mainland tables list as
+// eliminated variants of 叁 and 贰 and Taiwan's as non-standard ones, and the
+// old 弌 弍 弎, which one stroke turns into one another.
+struct ScriptPair {
+  char16_t simplified;
+  char16_t traditional;
+};
+constexpr ScriptPair kTraditionalForms[] = {
+    {u'贰', u'貳'}, {u'叁', u'參'}, {u'陆', u'陸'}, {u'万', u'萬'},
+    {u'亿', u'億'}, {u'圆', u'圓'}, {u'币', u'幣'},
+};
+
+// The simplified form of a traditional `unit`, 0 for any other unit.
+constexpr char16_t SimplifiedOf(char16_t unit) {
+  for (const ScriptPair& pair : kTraditionalForms) {
+    if (pair.traditional == unit) return pair.simplified;
+  }
+  return 0;
+}
+
+// Every unit the reader knows, in a table indexed by a multiplicative hash
+// that gives each of them its own slot (512 bytes). A slot holds the unit in
+// its low half and its code above, so that for the unit of the slot
+// rotr(slot ^ unit, 16) is the code, and for any other unit the nonzero low
+// half lands on top and makes a value far past every code.
+//
+// Adding a unit: list it in MakeUnitTable and in
+// scripts/find-hash-multiplier.py, run the script and put the multiplier it
+// prints here; the static_assert below checks it again.
+constexpr int kHashBits = 7;
+constexpr std::uint32_t kHashMultiplier = 0x6B4B0DD7;  // scripts/find-hash-multiplier.py
+
+constexpr unsigned Slot(char16_t unit) {
+  return static_cast<std::uint32_t>(unit * kHashMultiplier) >> (32 - kHashBits);
+}
+
+// A slot: the unit in the low half, its code in the high half.
+constexpr std::uint32_t PackSlot(char16_t unit, unsigned code) { return unit | code << 16; }
+
+// The code in `slot` when `unit` is the unit held there; a value far past
+// every code when it is not.
+constexpr unsigned CodeInSlot(std::uint32_t slot, char16_t unit) {
+  const std::uint32_t mixed = slot ^ unit;
+  return mixed >> 16 | mixed << 16;
+}
+
+// An empty slot holds 零, which lives in a slot of its own: no unit that
+// comes to an empty slot is the unit held there.
+constexpr std::uint32_t kEmptySlot = PackSlot(u'零', kOther);
+
+struct UnitTable {
+  std::uint32_t slot[1 << kHashBits] = {};
+  bool collision = false;
+
+  constexpr void Add(char16_t unit, unsigned code) {
+    std::uint32_t& entry = slot[Slot(unit)];
+    if (entry != kEmptySlot) collision = true;
+    entry = PackSlot(unit, code);
+  }
+};
+
+// With `traditional`, the traditional forms have the codes of their
+// simplified ones; without, they are no part of an amount.
+constexpr UnitTable MakeUnitTable(bool traditional) {
+  UnitTable table{};
+  for (std::uint32_t& entry : table.slot) entry = kEmptySlot;
+  const std::u16string_view words = u"零壹贰叁肆伍陆柒捌玖拾佰仟万亿元圆角分整正人民币";
+  for (unsigned w = 0; w < words.size(); ++w) table.Add(words[w], kZero + w);
+  if (traditional) {
+    for (const ScriptPair& pair : kTraditionalForms) {
+      table.Add(pair.traditional, kZero + static_cast<unsigned>(words.find(pair.simplified)));
+    }
+  }
+  table.Add(u':', kColon);
+  table.Add(u'：', kColon);
+  table.Add(u' ', kSpace);
+  table.Add(u'\u3000', kSpace);
+  // The everyday numerals, and the substitutes the rules forbid by name with
+  // them: 另 and 0 for 零, 毛 for 角, 念 for 贰拾.
+  for (char16_t everyday : std::u16string_view(u"一二三四五六七八九十百千两〇另毛念0")) {
+    table.Add(everyday, kEveryday);
+  }
+  return table;
+}
+
+// As the rules allow, and for the strict form's first reading, in which a
+// traditional form ends the reading as soon as it is met.
+inline constexpr UnitTable kUnitsBothScripts = MakeUnitTable(true);
+inline constexpr UnitTable kUnitsSimplified = MakeUnitTable(false);
+static_assert(!kUnitsBothScripts.collision && kUnitsBothScripts.slot[Slot(u'零')] == u'零',
+              "every known unit needs a slot of its own");
+
+constexpr bool IsSpace(char16_t unit) { return IsSpaceAroundUpper(unit); }
+
+// The text and where it ends: a whole text ends at its last unit (spaces
+// before it are around it); a cut one goes on with a unit that is no part of
+// an amount. With kTraditional, the traditional forms are read as their
+// simplified ones.
+template <bool kCut, bool kTraditional>
+struct Text {
+  const char16_t* s;
+  const char16_t* end;
+
+  std::size_t At(const char16_t* p) const { return static_cast<std::size_t>(p - s); }
+
+  // The code of the unit at `p`, kEnd past the end. A space stays kSpace:
+  // where it may matter, Resolve tells whether it is around the text.
+  unsigned Look(const char16_t* p) const {
+    if (p >= end) return kCut ? kOther : kEnd;
+    return LookInside(p);
+  }
+
+  // Look for a unit known to be inside the text.
+  static unsigned LookInside(const char16_t* p) {
+    const char16_t unit = *p;
+    const UnitTable& units = kTraditional ? kUnitsBothScripts : kUnitsSimplified;
+    return CodeInSlot(units.slot[Slot(unit)], unit);
+  }
+
+  // Text after a complete amount, named at its first unit that is not a
+  // space; a cut text names its end when only spaces are left.
+  UpperReading RefuseTextAfter(const char16_t* p) const {
+    while (p < end && IsSpace(*p)) ++p;
+    UpperReading reading;
+    reading.fault = UpperFault::kTextAfterAmount;
+    reading.offset = At(p);
+    return reading;
+  }
+
+  // kEnd for a space that only spaces follow to the end of a whole text,
+  // kSpaceInside for any other space; other codes as they are.
+  unsigned Resolve(unsigned code, const char16_t* p) const {
+    if (code != kSpace) return code;
+    if (!kCut) {
+      ++p;
+      while (p < end && IsSpace(*p)) ++p;
+      if (p == end) return kEnd;
+    }
+    return kSpaceInside;
+  }
+};
+
+}  // namespace talvok::reading
