@@ -3,7 +3,9 @@
 (function () {
   const $ = (id) => document.getElementById(id);
   const lower = $('lower'), upper = $('upper'), notice = $('notice');
-  const bytes = Uint8Array.from(atob(TALVOK_WASM), (c) => c.charCodeAt(0));
+  const binary = atob(TALVOK_WASM);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
   // Compiled at once: the first conversion is ready sooner than with the
   // asynchronous compile, and the module is small.
   const core = TalvokCore(new WebAssembly.Module(bytes));
