@@ -214,11 +214,12 @@ test('Paste-and-copy: a spreadsheet cell, a refused text, an empty clipboard', a
   }
 });
 
-test('where the browser refuses to read the clipboard, Paste-and-copy says so', async () => {
+test('a browser that refuses the clipboard: Paste-and-copy says so, Copy never reads as copied', async () => {
   const context = await browser.createBrowserContext();
   const cdp = await browser.target().createCDPSession();
-  await cdp.send('Browser.setPermission', {permission: {name: 'clipboard-read'}, setting: 'denied',
-                                           browserContextId: context.id});
+  for (const name of ['clipboard-read', 'clipboard-write']) {
+    await cdp.send('Browser.setPermission', {permission: {name}, setting: 'denied', browserContextId: context.id});
+  }
   const other = await context.newPage();
   try {
     await other.goto(pageUrl);
@@ -229,6 +230,16 @@ test('where the browser refuses to read the clipboard, Paste-and-copy says so', 
     expectEqual(await other.$eval('#notice-text', (e) => e.textContent),
                 '浏览器不允许本页读取剪贴板。\n请把金额粘贴到“小写金额”中（Ctrl+V），再按“复制”。', 'message');
     expectEqual(readClipboard(), '5', 'clipboard');
+    await other.keyboard.press('Escape');
+    await other.waitForFunction(() => !document.getElementById('notice').open, {timeout: kDeadline});
+    // The write is rejected: the message says the text was not placed.
+    await other.click('#lower');
+    await other.keyboard.type('12');
+    await other.click('#copy');
+    await other.waitForFunction(() => document.getElementById('notice').open, {timeout: kDeadline});
+    expectEqual(await other.$eval('#notice-text', (e) => e.textContent),
+                '抱歉，大写金额未能放到剪贴板上。\n请按“复制”再试一次。', 'message for a rejected copy');
+    expectEqual(readClipboard(), '5', 'clipboard after the rejected copy');
   } finally {
     await context.close();
   }
