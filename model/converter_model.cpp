@@ -31,6 +31,9 @@ constexpr char16_t kAboutText[] = u"岚溪塔沃克 " TALVOK_UTF16(TALVOK_RELEAS
                                   u"岚溪阁:" TALVOK_UTF16(TALVOK_HOME_PAGE) u"\n"
                                   u"作者邮箱:" TALVOK_UTF16(TALVOK_MAIL) u"\n";
 constexpr char16_t kAboutCaption[] = u"关于...";
+constexpr char16_t kPasteNotAllowedText[] =
+    u"浏览器不允许本页读取剪贴板。\n请把金额粘贴到“小写金额”中（Ctrl+V），再按“复制”。";
+constexpr char16_t kCaption[] = u"岚溪塔沃克 (" TALVOK_UTF16(TALVOK_RELEASE_TEXT) u")";
 
 // Puts the model's texts, and the fields with them, back as they were when
 // an action stops half-way (memory ran out, a field could not be written,
@@ -53,6 +56,12 @@ class Rollback {
   Rollback(const Rollback&) = delete;
   Rollback& operator=(const Rollback&) = delete;
   void Disarm() noexcept { armed_ = false; }
+  // Disarms it and hands over the texts it would have put back.
+  void Release(std::u16string& lower, std::u16string& upper) noexcept {
+    armed_ = false;
+    lower.swap(saved_lower_);
+    upper.swap(saved_upper_);
+  }
 
  private:
   ConverterView& view_;
@@ -75,11 +84,19 @@ NoticeText TextOf(Notice notice) noexcept {
       return {kCopyFailedText, {}};
     case Notice::kAbout:
       return {kAboutText, kAboutCaption};
+    case Notice::kPasteNotAllowed:
+      return {kPasteNotAllowedText, {}};
+    case Notice::kOutOfMemory:
+      return {ExceptionText(true), {}};
+    case Notice::kUnexpectedError:
+      return {ExceptionText(false), {}};
   }
   return {};
 }
 
 std::u16string_view HomePageAddress() noexcept { return kHomePage; }
+
+std::u16string_view DialogCaption() noexcept { return kCaption; }
 
 FieldRange ReplacedRange(std::u16string_view before, std::u16string_view after,
                          std::size_t caret) noexcept {
@@ -108,6 +125,9 @@ bool ConverterModel::ConvertNow() {
 }
 
 void ConverterModel::LowerEdited() {
+  // An edit made while a Paste-and-copy's write is outstanding stands,
+  // whatever becomes of the write.
+  paste_pending_ = false;
   std::u16string accepted = lower_;
   // Fields that could not be read count as a refused edit: the kept text
   // goes back into the field.
@@ -123,15 +143,16 @@ void ConverterModel::LowerEdited() {
 }
 
 void ConverterModel::LowerEditRefused() {
+  paste_pending_ = false;
   // The field still shows the accepted text; only the uppercase field's
   // text is taken, as when an edit is undone after it reached the field.
   std::u16string shown;
   static_cast<void>(view_.ReadFields(shown, upper_));
 }
 
-void ConverterModel::Copy() { Report(clipboard_.WriteText(upper_)); }
+void ConverterModel::Copy() { CopyWritten(clipboard_.WriteText(upper_)); }
 
-void ConverterModel::Report(CopyOutcome outcome) {
+void ConverterModel::CopyWritten(CopyOutcome outcome) {
   switch (outcome) {
     case CopyOutcome::kCopied:
       view_.Show(Notice::kCopied);
@@ -145,13 +166,41 @@ void ConverterModel::Report(CopyOutcome outcome) {
 }
 
 void ConverterModel::PasteAndCopy() {
-  // The pasted text is read, cleaned and checked aside; the model takes it
-  // only once it is accepted.
   std::u16string pasted;
   const PasteRead read = clipboard_.ReadText(pasted);
+  if (!PasteAndCopyRead(read, std::move(pasted))) return;
+  // Memory running out while the clipboard's text is prepared leaves the
+  // clipboard as it was: the paste is undone as for a busy clipboard.
+  class UndoUnlessWritten {
+   public:
+    explicit UndoUnlessWritten(ConverterModel& model) : model_(model) {}
+    ~UndoUnlessWritten() {
+      if (!written_) model_.RestoreBeforePaste();
+    }
+    UndoUnlessWritten(const UndoUnlessWritten&) = delete;
+    UndoUnlessWritten& operator=(const UndoUnlessWritten&) = delete;
+    bool written_ = false;
+
+   private:
+    ConverterModel& model_;
+  } undo(*this);
+  const CopyOutcome outcome = clipboard_.WriteText(upper_);
+  undo.written_ = true;
+  PasteAndCopyWritten(outcome);
+}
+
+bool ConverterModel::PasteAndCopyRead(PasteRead read, std::u16string pasted) {
+  // A new paste replaces any earlier one still waiting for its write.
+  paste_pending_ = false;
   // Busy at the read: nothing to read, and nothing to write either. Copying
   // the unchanged amount now would replace what the user had just copied.
-  if (read == PasteRead::kBusy) return;
+  if (read == PasteRead::kBusy) return false;
+  if (read == PasteRead::kNotAllowed) {
+    view_.Show(Notice::kPasteNotAllowed);
+    return false;
+  }
+  // The pasted text is cleaned and checked aside; the model takes it only
+  // once it is accepted.
   if (read == PasteRead::kText) {
     [[maybe_unused]] faults::FailingAllocation fault("paste-clean");
     pasted = CleanPastedAmount(pasted);
@@ -162,23 +211,56 @@ void ConverterModel::PasteAndCopy() {
   if (read != PasteRead::kText || pasted.empty() || !AcceptsLower(pasted)) {
     // The uppercase field shows the stored text again.
     if (view_.ShowFields(lower_, upper_)) view_.Show(Notice::kPasteRefused);
-    return;
+    return false;
   }
 
-  // From here until the copy, anything that stops the action (memory, a
-  // field, a clipboard that another program has taken meanwhile) puts both
-  // texts and both fields back: nothing happened.
+  // From here until the write has settled, anything that stops the action
+  // (memory, a field, a clipboard that another program has taken meanwhile)
+  // puts both texts and both fields back: nothing happened.
   Rollback rollback(view_, lower_, upper_);
   lower_.swap(pasted);
-  if (!view_.ShowFields(lower_, upper_) || !ConvertNow()) return;
-  const CopyOutcome outcome = clipboard_.WriteText(upper_);
-  if (outcome == CopyOutcome::kBusy) return;
+  if (!view_.ShowFields(lower_, upper_) || !ConvertNow()) return false;
+  rollback.Release(lower_before_paste_, upper_before_paste_);
+  paste_pending_ = true;
+  return true;
+}
+
+void ConverterModel::PasteAndCopyWritten(CopyOutcome outcome) {
+  if (!paste_pending_) {
+    // The paste was overtaken by an edit: only what became of the write
+    // is told.
+    CopyWritten(outcome);
+    return;
+  }
   // Copied, or the clipboard took nothing and may have lost what the user
   // had copied: then the fields keep the amount, so nothing of it is lost.
-  rollback.Disarm();
-  Report(outcome);
+  if (outcome == CopyOutcome::kBusy) {
+    RestoreBeforePaste();
+    return;
+  }
+  paste_pending_ = false;
+  CopyWritten(outcome);
+}
+
+void ConverterModel::RestoreBeforePaste() noexcept {
+  if (!paste_pending_) return;
+  paste_pending_ = false;
+  lower_.swap(lower_before_paste_);
+  upper_.swap(upper_before_paste_);
+  // The members are right whatever happens now; a field that cannot be
+  // written has been reported by the view.
+  try {
+    static_cast<void>(view_.ShowFields(lower_, upper_));
+  } catch (...) {
+  }
 }
 
 void ConverterModel::About() { view_.Show(Notice::kAbout); }
+
+void ConverterModel::Restore(std::u16string lower, std::u16string upper) noexcept {
+  paste_pending_ = false;
+  lower_.swap(lower);
+  upper_.swap(upper);
+}
 
 }  // namespace talvok

@@ -1,10 +1,16 @@
 // What the converter dialog does, whatever draws it: which edit of the
 // lowercase field is kept and which is undone, what a paste becomes, what
 // reaches the clipboard, and which message follows which outcome. A view
-// (the Win32 dialog, the Qt dialog) turns its toolkit's events into calls
-// here and carries out what comes back through two small interfaces: its
-// fields and message boxes (ConverterView) and the system's clipboard
-// (ClipboardPort).
+// (the Win32 dialog, the Qt dialog, the web page) turns its toolkit's events
+// into calls here and carries out what comes back through two small
+// interfaces: its fields and message boxes (ConverterView) and the system's
+// clipboard (ClipboardPort).
+//
+// A clipboard that answers at once (Win32, X11) is used through Copy and
+// PasteAndCopy. One that answers later (the browser's, whose reads and
+// writes are promises) drives the same decisions in steps: the view reads or
+// writes, and hands the result to CopyWritten, PasteAndCopyRead and
+// PasteAndCopyWritten.
 //
 // Plain C++17 on UTF-16 text. Nothing here catches an exception: when memory
 // runs out, std::bad_alloc leaves the action after the state and the fields
@@ -25,10 +31,12 @@ inline constexpr std::size_t kMaxPastedLength = std::size_t{16} << 20;
 
 // What reading the clipboard gave.
 enum class PasteRead {
-  kBusy,     // another program holds the clipboard: nothing was read
-  kNoText,   // it holds no text (an image, say)
-  kTooLong,  // its text is longer than kMaxPastedLength: not read
-  kText,     // the text was read
+  kBusy,        // another program holds the clipboard: nothing was read
+  kNoText,      // it holds no text (an image, say)
+  kTooLong,     // its text is longer than kMaxPastedLength: not read
+  kText,        // the text was read
+  kNotAllowed,  // the system does not let this program read the clipboard
+                // (a browser that refuses a page): nothing was read
 };
 
 // What writing the clipboard did.
@@ -52,12 +60,23 @@ class ClipboardPort {
   virtual CopyOutcome WriteText(const std::u16string& text) = 0;
 };
 
+// A clipboard text ends at its first NUL, as on Windows, whatever the
+// platform hands over: the part of `text` before it.
+template <class Char>
+constexpr std::basic_string_view<Char> UpToFirstNul(std::basic_string_view<Char> text) noexcept {
+  const std::size_t nul = text.find(Char{});
+  return nul == text.npos ? text : text.substr(0, nul);
+}
+
 // The messages the dialog shows, each with one OK button and no icon.
 enum class Notice {
-  kCopied,        // the uppercase text is on the clipboard
-  kPasteRefused,  // the pasted text is not an amount: the limits, in words
-  kCopyFailed,    // the clipboard took nothing, and may have lost its text
-  kAbout,         // who made the program and how to reach them
+  kCopied,           // the uppercase text is on the clipboard
+  kPasteRefused,     // the pasted text is not an amount: the limits, in words
+  kCopyFailed,       // the clipboard took nothing, and may have lost its text
+  kAbout,            // who made the program and how to reach them
+  kPasteNotAllowed,  // the clipboard may not be read: paste into the field
+  kOutOfMemory,      // memory ran out: the action was undone
+  kUnexpectedError,  // anything else stopped an action
 };
 
 struct NoticeText {
@@ -71,6 +90,20 @@ NoticeText TextOf(Notice notice) noexcept;
 
 // The address in the About message, for a view that shows it as a link.
 std::u16string_view HomePageAddress() noexcept;
+
+// The dialog's caption, with the release from res/version.h:
+// 岚溪塔沃克 (v1.1.2).
+std::u16string_view DialogCaption() noexcept;
+
+// The message for an exception that stopped an action at a view's boundary.
+constexpr Notice NoticeForException(bool out_of_memory) noexcept {
+  return out_of_memory ? Notice::kOutOfMemory : Notice::kUnexpectedError;
+}
+// Its words (TextOf gives the same), here in the header so that a view's
+// boundary shows them without allocating or linking anything.
+constexpr std::u16string_view ExceptionText(bool out_of_memory) noexcept {
+  return out_of_memory ? u"内存不足。" : u"发生了意外错误。";
+}
 
 // A range of the lowercase field, in UTF-16 units; a caret when empty.
 struct FieldRange {
@@ -140,6 +173,10 @@ class ConverterModel {
   // busy clipboard: nothing happens. A clipboard that took nothing: a
   // message says so.
   void Copy();
+  // The second step of Copy, for a clipboard that answers later: the view
+  // has written upper() to it, and `outcome` is what became of the write
+  // once it settled (a write the system rejected is kFailed).
+  void CopyWritten(CopyOutcome outcome);
 
   // Paste-and-copy: the clipboard's text, tidied as a pasted amount, is
   // shown and converted, and its uppercase text goes back to the clipboard,
@@ -150,20 +187,42 @@ class ConverterModel {
   // amount, so the user can copy it again, and a message says so.
   void PasteAndCopy();
 
+  // Paste-and-copy in steps, for a clipboard that answers later. The view
+  // reads the clipboard and hands over what it got (`text` counts only for
+  // kText). True when the pasted amount was taken: the fields show it and
+  // its uppercase text, and the view now writes upper() to the clipboard and
+  // calls PasteAndCopyWritten once the write settles. False: the action is
+  // over (refused with a message, or nothing happened).
+  bool PasteAndCopyRead(PasteRead read, std::u16string text);
+  // The write of a Paste-and-copy has settled. Busy: the fields get back
+  // what they had before the paste, unless the lowercase field was edited
+  // meanwhile (that edit stands). Otherwise as Copy tells it.
+  void PasteAndCopyWritten(CopyOutcome outcome);
+
   void About();
 
+  // The state a web view restores into a fresh instance after memory ran
+  // out: the accepted lowercase text and the uppercase text, as they were
+  // before the action. No check: the texts come from an earlier state.
+  void Restore(std::u16string lower, std::u16string upper) noexcept;
+
  private:
+  // Puts back the texts from before a Paste-and-copy whose write did not
+  // go through, fields included.
+  void RestoreBeforePaste() noexcept;
   // Reads the fields and converts the lowercase text into the uppercase
   // field. Callers check the lowercase text first. False when the fields
   // could not be read or written.
   bool ConvertNow();
-  // Tells the user what became of a copy.
-  void Report(CopyOutcome outcome);
 
   ConverterView& view_;
   ClipboardPort& clipboard_;
   std::u16string lower_;
   std::u16string upper_;
+  // The texts from before a Paste-and-copy, while its write is outstanding.
+  bool paste_pending_ = false;
+  std::u16string lower_before_paste_;
+  std::u16string upper_before_paste_;
 };
 
 }  // namespace talvok

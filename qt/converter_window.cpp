@@ -30,8 +30,6 @@ QString Q(std::u16string_view text) {
 
 std::u16string U16(const QString& text) { return text.toStdU16String(); }
 
-// The caption, as the Windows dialog shows it.
-constexpr char16_t kCaption[] = u"岚溪塔沃克 (v1.1.2)";
 // The longest uppercase text there is: the field is made wide enough for it.
 constexpr char16_t kLongestUpper[] = u"玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分";
 // The longest amount.
@@ -107,7 +105,7 @@ ConverterWindow::ConverterWindow(ClipboardPort& clipboard, QWidget* parent)
   // A caption and a close box: no help button, no minimise or maximise.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  setWindowTitle(Q(kCaption));
+  setWindowTitle(Q(DialogCaption()));
   // The program's icon, in the sizes of its Windows icon.
   InitResources();
   QIcon icon;
@@ -180,10 +178,10 @@ void ConverterWindow::Guarded(Action action) {
   try {
     action();
   } catch (const std::bad_alloc&) {
-    ShowMessageBox(this, Q(kProgramName), QStringLiteral("内存不足。"), Qt::PlainText,
+    ShowMessageBox(this, Q(kProgramName), Q(ExceptionText(true)), Qt::PlainText,
                    QMessageBox::Critical);
   } catch (...) {
-    ShowMessageBox(this, Q(kProgramName), QStringLiteral("发生了意外错误。"), Qt::PlainText,
+    ShowMessageBox(this, Q(kProgramName), Q(ExceptionText(false)), Qt::PlainText,
                    QMessageBox::Critical);
   }
 }

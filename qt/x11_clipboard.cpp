@@ -29,8 +29,10 @@ PasteRead X11Clipboard::ReadText(std::u16string& text) {
     const QMimeData* data = clipboard_->mimeData(QClipboard::Clipboard);
     if (!data || !data->hasText()) return PasteRead::kNoText;
     QString read = data->text();
-    const int zero = read.indexOf(QChar(0));
-    if (zero >= 0) read.truncate(zero);  // text ends at its first zero, as on Windows
+    read.truncate(static_cast<int>(
+        UpToFirstNul(std::u16string_view(reinterpret_cast<const char16_t*>(read.utf16()),
+                                         static_cast<std::size_t>(read.size())))
+            .size()));
     return Take(read, text);
   }
   // A UTF-8 text has at least as many bytes as UTF-16 units, and at most

@@ -123,10 +123,7 @@ ClipboardBytes ReadClipboard(std::size_t limit, std::chrono::milliseconds patien
         out.bytes.clear();
         return out;
       case Answer::kText:
-        // Text ends at its first zero, as on Windows.
-        if (const std::size_t zero = out.bytes.find('\0'); zero != std::string::npos) {
-          out.bytes.resize(zero);
-        }
+        out.bytes.resize(UpToFirstNul(std::string_view(out.bytes)).size());
         out.read = PasteRead::kText;
         out.latin1 = target.latin1;
         return out;

@@ -21,7 +21,16 @@ packages=(
   qtbase5-dev qt6-base-dev libxcb1-dev icoutils xclip xfce4-settings dbus-daemon
   # Its Debian package, made with dpkg's tools and checked without installing.
   dpkg-dev lintian desktop-file-utils
+  # The web page: clang's wasm32 target with Debian's wasi-libc and libc++,
+  # and Debian's chromium for its tests.
+  clang-14 lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
+  chromium
 )
+# node and npm for the web page's tests (puppeteer-core from the npm
+# registry); Debian's, unless the machine has a node of its own already.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  packages+=(nodejs npm)
+fi
 wanted=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || wanted+=("$p")

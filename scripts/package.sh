@@ -5,6 +5,7 @@
 #   talvok-VERSION-windows-x64.zip          the same, 64-bit
 #   talvok-cli-VERSION-linux-x86_64.tar.gz  the static talvok-cli and its man page
 #   talvok_VERSION_amd64.deb                talvok and talvok-cli for Debian (make-deb.sh)
+#   talvok-VERSION-web.html                 the web page, one self-contained file (build-web.sh)
 #   SHA256SUMS                              the checksums of all of them
 # VERSION is the file version in res/version.h, which each executable's
 # version information must name. The same commit gives the same bytes
@@ -167,6 +168,16 @@ debian_package() {
     fail "scripts/make-deb.sh made $deb, not talvok_${version}_*.deb"
 }
 
+# The web page as it is: one file that opens from disk on any device, a
+# phone among them, where an archive would first need unpacking; the page
+# itself says what it is (关于).
+web_page() {
+  (cd "$src" && bash scripts/build-web.sh "$work/web") >/dev/null
+  check_no_build_path "$work/web/talvok.html"
+  cp "$work/web/talvok.html" "$out/talvok-$version-web.html"
+  chmod 0644 "$out/talvok-$version-web.html"
+}
+
 build mingw-i686 Talvok talvok-cli
 build mingw-x86_64 Talvok talvok-cli
 # All the Debian package holds: talvok-cli, the Linux dialog and its helper,
@@ -178,6 +189,7 @@ windows_zip x86 32 mingw-i686
 windows_zip x64 64 mingw-x86_64
 linux_tarball
 debian_package
+web_page
 
 mapfile -t files < <(cd "$out" && LC_ALL=C ls)
 (cd "$out" && sha256sum -- "${files[@]}" >SHA256SUMS)

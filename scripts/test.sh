@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: native (the Linux dialog with Qt 5 among them,
-# each of its tests on an Xvfb display of its own), the Debian package made
+# each of its tests on an Xvfb display of its own), the web page (its module
+# against the native build in node, the page in Debian's chromium), the Debian package made
 # from that build and checked unpacked, the Linux dialog again with Qt 6,
 # native under AddressSanitizer and UBSan, the fuzz targets briefly, core/
 # and talvok-cli as the shipped 32-bit code under qemu-i386, the release
@@ -23,6 +24,9 @@ step "native build and tests"
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
+
+step "the web page: its module against the native build in node, the page in Debian's chromium"
+bash scripts/test-web.sh
 
 step "Debian package from the native build, checked without installing it"
 started=$SECONDS

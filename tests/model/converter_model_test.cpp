@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/amount_rules.h"
 #include "tests/support/test_text.h"
 
 namespace talvok {
@@ -348,6 +349,99 @@ TEST_F(ConverterModelTest, PasteAndCopyStoppedHalfWayPutsEverythingBack) {
   }
 }
 
+// A clipboard that answers later (the browser's): the view reads, the model
+// decides, the view writes upper(), and the outcome is told once the write
+// has settled. Until then no message is shown: a rejected write never reads
+// "复制成功！".
+TEST_F(ConverterModelTest, CopyIsToldOnlyOnceTheWriteHasSettled) {
+  const struct {
+    CopyOutcome outcome;
+    std::vector<Notice> shown;
+  } rows[] = {
+      {CopyOutcome::kCopied, {Notice::kCopied}},
+      {CopyOutcome::kFailed, {Notice::kCopyFailed}},  // the browser rejected it
+      {CopyOutcome::kBusy, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.outcome));
+    ConverterModel& model = Restart("12");
+    EXPECT_EQ(U8(model.upper()), "壹拾贰元整");  // what the view writes
+    EXPECT_TRUE(view_.shown.empty());
+    model.CopyWritten(row.outcome);
+    EXPECT_EQ(view_.shown, row.shown);
+    EXPECT_EQ(Lower(), "12");
+    EXPECT_EQ(Upper(), "壹拾贰元整");
+  }
+}
+
+TEST_F(ConverterModelTest, PasteAndCopyInStepsDecidesAsInOne) {
+  const struct {
+    const char* name;
+    PasteRead read;
+    const char* text;
+    bool write;           // the model asks for the write
+    CopyOutcome outcome;  // what became of it
+    const char* lower;    // the fields at the end
+    const char* upper;
+    std::vector<Notice> shown;
+  } rows[] = {
+      // clang-format off
+      {"spreadsheet cell, copied",    PasteRead::kText,       "1,234.5\r\n", true,  CopyOutcome::kCopied, "1234.5", "壹仟贰佰叁拾肆元伍角整", {Notice::kCopied}},
+      {"write rejected",              PasteRead::kText,       "5",           true,  CopyOutcome::kFailed, "5",      "伍元整",                 {Notice::kCopyFailed}},
+      {"busy at the write",           PasteRead::kText,       "5",           true,  CopyOutcome::kBusy,   "12",     "壹拾贰元整",             {}},
+      {"not an amount",               PasteRead::kText,       "abc",         false, CopyOutcome::kCopied, "12",     "壹拾贰元整",             {Notice::kPasteRefused}},
+      {"no text",                     PasteRead::kNoText,     "",            false, CopyOutcome::kCopied, "12",     "壹拾贰元整",             {Notice::kPasteRefused}},
+      {"reading not allowed",         PasteRead::kNotAllowed, "",            false, CopyOutcome::kCopied, "12",     "壹拾贰元整",             {Notice::kPasteNotAllowed}},
+      {"busy at the read",            PasteRead::kBusy,       "",            false, CopyOutcome::kCopied, "12",     "壹拾贰元整",             {}},
+      // clang-format on
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ConverterModel& model = Restart("12");
+    ASSERT_EQ(model.PasteAndCopyRead(row.read, U16(row.text)), row.write);
+    if (row.write) {
+      // The pasted amount is shown, and nothing is told before the write.
+      EXPECT_EQ(model.lower(), CleanPastedAmount(U16(row.text)));
+      EXPECT_EQ(Lower(), U8(model.lower()));
+      EXPECT_TRUE(view_.shown.empty());
+      model.PasteAndCopyWritten(row.outcome);
+    }
+    EXPECT_EQ(Lower(), row.lower);
+    EXPECT_EQ(Upper(), row.upper);
+    EXPECT_EQ(U8(model.lower()), row.lower);
+    EXPECT_EQ(U8(model.upper()), row.upper);
+    EXPECT_EQ(view_.shown, row.shown);
+  }
+}
+
+// The user types while the write is outstanding: a busy write then undoes
+// nothing, and the edit's text stays.
+TEST_F(ConverterModelTest, AnEditWhileTheWriteIsOutstandingStands) {
+  ConverterModel& model = Restart("12");
+  ASSERT_TRUE(model.PasteAndCopyRead(PasteRead::kText, u"5"));
+  Type("6");
+  EXPECT_EQ(Lower(), "56");
+  model.PasteAndCopyWritten(CopyOutcome::kBusy);
+  EXPECT_EQ(Lower(), "56");
+  EXPECT_EQ(Upper(), "伍拾陆元整");
+  EXPECT_EQ(U8(model.lower()), "56");
+  EXPECT_TRUE(view_.shown.empty());
+}
+
+// A web view puts the state from before an action into a fresh instance
+// after memory ran out there.
+TEST_F(ConverterModelTest, RestoredStateIsWhatCopyPlacesAndEditsStartFrom) {
+  ConverterModel& model = Restart("");
+  model.Restore(u"12", u"壹拾贰元整X");
+  view_.lower_field = u"12";
+  view_.upper_field = u"壹拾贰元整X";
+  model.Copy();
+  EXPECT_EQ(U8(*clipboard_.text), "壹拾贰元整X");
+  view_.selection = {2, 2};
+  Type("a");
+  EXPECT_EQ(Lower(), "12");
+}
+
 TEST_F(ConverterModelTest, AFieldThatShowsItsTextAlreadyIsLeftAlone) {
   Start("12");
   const int writes = view_.writes;
@@ -394,6 +488,20 @@ TEST(Notices, WordsAsTheDialogShowsThem) {
   const std::string about = U8(TextOf(Notice::kAbout).text);
   EXPECT_EQ(about, "岚溪塔沃克 v1.1.2\n\n如果您有任何意见或建议，请与我联系。\n\n岚溪阁:" +
                        U8(HomePageAddress()) + "\n作者邮箱:talvok@talvok.example\n");
+  EXPECT_EQ(U8(DialogCaption()), "岚溪塔沃克 (v1.1.2)");
+  EXPECT_EQ(U8(TextOf(NoticeForException(true)).text), "内存不足。");
+  EXPECT_EQ(U8(TextOf(NoticeForException(false)).text), "发生了意外错误。");
+  EXPECT_TRUE(TextOf(Notice::kOutOfMemory).caption.empty());
+  EXPECT_EQ(U8(TextOf(Notice::kPasteNotAllowed).text),
+            "浏览器不允许本页读取剪贴板。\n请把金额粘贴到“小写金额”中（Ctrl+V），再按“复制”。");
+}
+
+TEST(ClipboardText, EndsAtItsFirstNul) {
+  using namespace std::string_view_literals;
+  EXPECT_EQ(UpToFirstNul(u"12\0ab"sv), u"12"sv);
+  EXPECT_EQ(UpToFirstNul(u"\0a"sv), u""sv);
+  EXPECT_EQ(UpToFirstNul(u"1234"sv), u"1234"sv);
+  EXPECT_EQ(UpToFirstNul("5\0a"sv), "5"sv);
 }
 
 }  // namespace

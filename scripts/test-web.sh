@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The web page's stage of the test command: the page built, its module's
+# tables compared with the native build's in node, then the page in Debian's
+# chromium, headful on an Xvfb display of its own (with-xvfb.sh), with xclip
+# as the other program on the clipboard. puppeteer-core comes from the npm
+# registry at the versions in tests/web/package-lock.json; it downloads no
+# browser. Needs the native build (web_table_dump).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+started=$SECONDS
+
+bash scripts/build-web.sh build/web
+node tests/web/wasm_test.js build/web/talvok.wasm build/native/bin/web_table_dump
+
+modules=build/web-tests
+mkdir -p "$modules"
+cp tests/web/package.json tests/web/package-lock.json "$modules/"
+(cd "$modules" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+
+# Chromium's launcher prints a harmless "[: ... unexpected operator" (its
+# /dev/shm check).
+NODE_PATH=$PWD/$modules/node_modules bash tests/qt/with-xvfb.sh \
+  node tests/web/page_test.js build/web/talvok.html
+echo "web stage: $((SECONDS - started)) s"

@@ -1,0 +1,123 @@
+'use strict';
+// The page's WebAssembly module in node: the conversion and reading-back
+// tables give exactly what the native build gives (web_table_dump), and the
+// model's steps and the fresh start after memory ran out behave as the page
+// relies on.
+//   node wasm_test.js talvok.wasm web_table_dump
+const {execFileSync} = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const {TalvokCore, Notice, PasteRead, CopyOutcome} = require(path.join(__dirname, '../../web/core.js'));
+
+const wasmModule = new WebAssembly.Module(fs.readFileSync(process.argv[2]));
+const dump = process.argv[3];
+const failures = [];
+function check(got, want, what) {
+  if (JSON.stringify(got) !== JSON.stringify(want)) {
+    failures.push(`${what}: got ${JSON.stringify(got)}, want ${JSON.stringify(want)}`);
+  }
+}
+
+// The inputs: amounts of every shape, texts that are not amounts, and
+// uppercase texts, correct and broken one character at a time.
+function inputs(core) {
+  const lines = new Set(['', '0', '0.0', '0.00', '.', '.5', '1.', '1.234', '00012', '1234567890123',
+                         '999999999999.99', 'abc', '１２', '1,234', ' 12', '12 ', '-1', '1e3', '人民币壹元整',
+                         '壹元整 ', '　壹元整　', '壹元正', '壹圆整', '貳元整', '壹元伍角', '伍分', '零伍分']);
+  let seed = 20261217;
+  const random = (n) => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed % n; };
+  for (let i = 0; i <= 2000; ++i) {
+    lines.add(String(i));
+    lines.add(i + '.' + (i % 10));
+    lines.add(i + '.0' + (i % 10));
+  }
+  for (let i = 0; i < 3000; ++i) {
+    let digits = String(1 + random(9));
+    const length = random(12);
+    for (let k = 0; k < length; ++k) digits += random(3) ? String(random(10)) : '0';
+    const places = random(3);
+    if (places) digits += '.' + String(random(10)) + (places > 1 ? String(random(10)) : '');
+    lines.add(digits);
+  }
+  // Each amount's uppercase text, and that text broken in one place.
+  const swaps = ['零', '一', '贰', '貳', '圆', '正', '整', '万', '亿', '人民币', ' ', 'x'];
+  for (const amount of [...lines]) {
+    const upper = core.convert(amount);
+    if (!upper) continue;
+    lines.add(upper);
+    if (random(4)) continue;
+    const at = random(upper.length);
+    lines.add(upper.slice(0, at) + upper.slice(at + 1));
+    lines.add(upper.slice(0, at) + upper[at] + upper.slice(at));
+    lines.add(upper.slice(0, at) + swaps[random(swaps.length)] + upper.slice(at + 1));
+    if (at + 1 < upper.length) lines.add(upper.slice(0, at) + upper[at + 1] + upper[at] + upper.slice(at + 2));
+  }
+  return [...lines].filter((l) => !l.includes('\n'));
+}
+
+// Tables: every line through both builds.
+{
+  const core = TalvokCore(wasmModule);
+  const lines = inputs(core);
+  const native = execFileSync(dump, {input: lines.join('\n') + '\n', maxBuffer: 1 << 28})
+                     .toString().split('\n');
+  let differ = 0;
+  const faults = new Set();
+  lines.forEach((line, i) => {
+    const read = core.read(line);
+    faults.add(read.fault);
+    const wasm = [core.convert(line), read.fault, read.fault ? read.offset : 0, read.digits].join('\t');
+    if (wasm !== native[i] && differ++ < 10) failures.push(`"${line}": wasm ${wasm}, native ${native[i]}`);
+  });
+  check(differ, 0, 'lines that differ');
+  console.log(`tables: ${lines.length} lines through both builds, ${differ} differ; ${faults.size} fault codes seen`);
+}
+
+// A copy is told once its write has settled; a rejected one never as copied.
+{
+  const core = TalvokCore(wasmModule);
+  const typed = core.lowerEdited({lower: '12', upper: ''}, 2);
+  check(typed.fields, {lower: '12', upper: '壹拾贰元整'}, 'typed');
+  check(typed.notice, -1, 'no message while typing');
+  check(core.copyWritten(CopyOutcome.failed).notice, Notice.copyFailed, 'rejected write');
+  check(core.copyWritten(CopyOutcome.copied).notice, Notice.copied, 'settled write');
+  const refused = core.lowerEdited({lower: '1a2', upper: '壹拾贰元整'}, 2);
+  check([refused.fields.lower, refused.selection], ['12', [1, 1]], 'refused keystroke');
+  // Paste-and-copy: read, decide, write, told.
+  const read = core.pasteRead({lower: '12', upper: '壹拾贰元整'}, PasteRead.text, '1,234.5\r\n');
+  check([read.value, read.fields, read.notice], [true, {lower: '1234.5', upper: '壹仟贰佰叁拾肆元伍角整'}, -1],
+        'pasted cell');
+  check(core.upper(), '壹仟贰佰叁拾肆元伍角整', 'what the page writes');
+  check(core.pasteWritten(CopyOutcome.copied).notice, Notice.copied, 'pasted and copied');
+  const nul = core.pasteRead({lower: '12', upper: ''}, PasteRead.text, '56\0abc');
+  check(nul.value && nul.fields.lower, '56', 'a pasted text ends at its first NUL');
+  core.pasteWritten(CopyOutcome.copied);
+  check(core.pasteRead({lower: '56', upper: ''}, PasteRead.notAllowed, '').notice, Notice.pasteNotAllowed,
+        'reading not allowed');
+  check(core.notices[Notice.outOfMemory].text, '内存不足。', 'the message kept for memory');
+}
+
+// Memory runs out in the middle of a Paste-and-copy: a fresh instance holds
+// the texts from before, the fields get them back, nothing is half done.
+{
+  const core = TalvokCore(wasmModule);
+  core.lowerEdited({lower: '12', upper: ''}, 2);
+  const taken = core.occupy(120 << 20);  // 240 MB of the 256 MB
+  check(taken.outOfMemory, undefined, 'memory taken');
+  const pasted = 'x'.repeat(12 << 20);  // copies of it need more than is left
+  const answer = core.pasteRead({lower: '12', upper: '壹拾贰元整 by hand'}, PasteRead.text, pasted);
+  check([answer.outOfMemory, answer.value, answer.notice], [true, false, Notice.outOfMemory], 'out of memory');
+  check(answer.fields, {lower: '12', upper: '壹拾贰元整 by hand'}, 'fields back as they were');
+  check([core.lower(), core.upper()], ['12', '壹拾贰元整'], 'the model\'s texts from before');
+  // The fresh instance goes on from there.
+  check(core.lowerEdited({lower: '123', upper: '壹拾贰元整'}, 3).fields.upper, '壹佰贰拾叁元整', 'next edit');
+  check(core.lowerEdited({lower: '123a', upper: '壹佰贰拾叁元整'}, 4).fields.lower, '123', 'next refusal');
+  // And reading back after memory ran out there.
+  core.occupy(126 << 20);
+  check(core.read('壹'.repeat(4 << 20)), null, 'reading a text too large for memory');
+  check(core.read('壹元整').digits, '1', 'reading afterwards');
+}
+
+for (const f of failures) console.log('FAIL  ' + f);
+console.log(`wasm tests: ${failures.length ? 'FAILED' : 'passed'}`);
+process.exit(failures.length ? 1 : 0);

@@ -1,0 +1,134 @@
+'use strict';
+// The page's side of the WebAssembly module (binding.cpp): texts in and out
+// of its slots, the model's actions, and a fresh instance when memory runs
+// out. The DOM is page.js's; node's tests use this file alone.
+
+// The model's enumerations, in the order the C++ declares them.
+const Notice = {copied: 0, pasteRefused: 1, copyFailed: 2, about: 3, pasteNotAllowed: 4,
+                outOfMemory: 5, unexpectedError: 6};
+const PasteRead = {busy: 0, noText: 1, tooLong: 2, text: 3, notAllowed: 4};
+const CopyOutcome = {copied: 0, busy: 1, failed: 2};
+const Slot = {lower: 0, upper: 1, input: 2, output: 3, reason: 4};
+const Effect = {fieldsShown: 1, lowerSelected: 2};
+
+function TalvokCore(module) {
+  const decoder = new TextDecoder('utf-16le');
+  let x;  // the instance's exports
+  // The model's texts after the last action that finished: what a fresh
+  // instance starts from.
+  let state = {lower: '', upper: ''};
+
+  function start() {
+    x = new WebAssembly.Instance(module, {}).exports;
+    x._initialize();
+  }
+  function text(data, size) {
+    return size ? decoder.decode(new Uint16Array(x.memory.buffer, data, size)) : '';
+  }
+  function put(slot, s) {
+    const data = x.slot_resize(slot, s.length);
+    // After the resize: the memory may have grown and moved.
+    const units = new Uint16Array(x.memory.buffer, data, s.length);
+    for (let i = 0; i < s.length; ++i) units[i] = s.charCodeAt(i);
+  }
+  function get(slot) { return text(x.slot_data(slot), x.slot_size(slot)); }
+
+  start();
+  // Read once, so that no message needs memory when memory has run out.
+  const notices = Object.values(Notice).map((n) => ({
+    text: text(x.notice_text_data(n), x.notice_text_size(n)),
+    caption: text(x.notice_caption_data(n), x.notice_caption_size(n)),
+  }));
+  const caption = text(x.caption_data(), x.caption_size());
+  const homePage = text(x.home_page_data(), x.home_page_size());
+  const maxPastedLength = x.max_pasted_length() >>> 0;
+
+  // After a trap: a fresh instance whose model holds the texts from before.
+  function recover(e) {
+    if (!(e instanceof WebAssembly.RuntimeError)) throw e;
+    start();
+    put(Slot.lower, state.lower);
+    put(Slot.upper, state.upper);
+    x.restore();
+  }
+
+  // Runs one action of the model with the fields as the page shows them.
+  // The answer: what the fields show now (when the action showed them), the
+  // selection to set, the message to open. A trap (memory ran out: nothing
+  // unwinds in the module) throws the instance away and starts a fresh one
+  // with the model's texts from before the action; the answer then says so,
+  // with the texts the fields get back.
+  function act(fields, call) {
+    try {
+      if (fields) {
+        put(Slot.lower, fields.lower);
+        put(Slot.upper, fields.upper);
+      }
+      const value = call();
+      const effects = x.effects();
+      const answer = {
+        value,
+        notice: x.notice(),
+        fields: (effects & Effect.fieldsShown) ? {lower: get(Slot.lower), upper: get(Slot.upper)}
+                                               : null,
+        selection: (effects & Effect.lowerSelected) ? [x.selection_start(), x.selection_end()]
+                                                    : null,
+      };
+      state = {lower: text(x.model_lower_data(), x.model_lower_size()),
+               upper: text(x.model_upper_data(), x.model_upper_size())};
+      return answer;
+    } catch (e) {
+      recover(e);
+      return {value: false, notice: Notice.outOfMemory, outOfMemory: true,
+              fields: {lower: state.lower, upper: fields ? fields.upper : state.upper},
+              selection: null};
+    }
+  }
+
+  return {
+    notices, caption, homePage, maxPastedLength,
+    // What Copy places.
+    upper: () => state.upper,
+    lower: () => state.lower,
+    lowerEdited: (fields, caret) => act(fields, () => x.lower_edited(caret)),
+    copyWritten: (outcome) => act(null, () => x.copy_written(outcome)),
+    // The answer's value: true when upper() is to be written now.
+    pasteRead: (fields, read, pasted) => act(fields, () => {
+      if (read === PasteRead.text) put(Slot.input, pasted);
+      return x.paste_read(read) !== 0;
+    }),
+    pasteWritten: (outcome) => act(null, () => x.paste_written(outcome)),
+    about: () => act(null, () => x.about()),
+    // Conversion and reading back, outside the model: no state to keep, but
+    // memory may run out here too.
+    convert(amount) {
+      try {
+        put(Slot.input, amount);
+        x.convert();
+        return get(Slot.output);
+      } catch (e) {
+        recover(e);
+        return null;
+      }
+    },
+    // {fault, offset, digits, reason}: fault 0 and the digits, or the code
+    // talvok-cli --reverse names and the reason in Chinese.
+    read(upperText) {
+      try {
+        put(Slot.input, upperText);
+        const fault = x.read_upper();
+        return {fault, offset: fault ? x.reading_offset() >>> 0 : 0, digits: get(Slot.output),
+                reason: get(Slot.reason)};
+      } catch (e) {
+        recover(e);
+        return null;
+      }
+    },
+    // For the tests: memory taken up to `units` more, as other work would.
+    occupy: (units) => act(null, () => x.slot_resize(Slot.reason, units)),
+  };
+}
+
+if (typeof module !== 'undefined') {
+  module.exports = {TalvokCore, Notice, PasteRead, CopyOutcome};
+}
