@@ -11,8 +11,8 @@ out=${1:-build/web}
 mkdir -p "$out"
 
 # Sources, in a fixed order: the same commit gives the same bytes.
-sources=(web/binding.cpp core/amount_rules.cpp core/upper_conversion.cpp core/upper_reading.cpp
-         model/converter_model.cpp)
+# Every unit of core/, so that a new one is in the page too.
+sources=(web/binding.cpp $(LC_ALL=C ls core/*.cpp) model/converter_model.cpp)
 # No unwinding in this build: a throw or an allocation that fails traps, and
 # the page starts a fresh instance (web/core.js). The memory is bounded so
 # that running out is a trap the page handles, not the tab's end.
