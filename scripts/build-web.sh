@@ -12,7 +12,7 @@ mkdir -p "$out"
 
 # Sources, in a fixed order: the same commit gives the same bytes.
 sources=(web/binding.cpp core/amount_rules.cpp core/upper_conversion.cpp core/upper_reading.cpp
-         core/upper_reading_text.cpp model/converter_model.cpp)
+         core/upper_reading_text.cpp core/date_rule.cpp model/converter_model.cpp)
 # No unwinding in this build: a throw or an allocation that fails traps, and
 # the page starts a fresh instance (web/core.js). The memory is bounded so
 # that running out is a trap the page handles, not the tab's end.
