@@ -458,8 +458,11 @@ test('nothing is cut on a phone-sized screen', async () => {
       for (const e of document.querySelectorAll('main *')) {
         const r = e.getBoundingClientRect();
         if (r.width && (r.left < 0 || r.right > window.innerWidth)) out.push(e.id || e.tagName);
+        // A text field scrolls its text, except the uppercase date, which is
+        // shown whole (the longest, 13 characters, is typed above).
+        const scrolls = e.tagName === 'INPUT' && e.id !== 'date-upper';
         if ((e.tagName === 'TEXTAREA' || e.tagName === 'INPUT' || e.tagName === 'OUTPUT') &&
-            (e.scrollHeight > e.clientHeight + 1 || (e.tagName !== 'INPUT' && e.scrollWidth > e.clientWidth + 1))) {
+            (e.scrollHeight > e.clientHeight + 1 || (!scrolls && e.scrollWidth > e.clientWidth + 1))) {
           out.push(e.id + ' hides part of its text');
         }
       }
