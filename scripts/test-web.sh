@@ -4,13 +4,14 @@
 # chromium, headful on an Xvfb display of its own (with-xvfb.sh), with xclip
 # as the other program on the clipboard. puppeteer-core comes from the npm
 # registry at the versions in tests/web/package-lock.json; it downloads no
-# browser. Needs the native build (web_table_dump).
+# browser. Needs the native build (web_table_dump, talvok-cli).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
 
 bash scripts/build-web.sh build/web
-node tests/web/wasm_test.js build/web/talvok.wasm build/native/bin/web_table_dump
+node tests/web/wasm_test.js build/web/talvok.wasm build/native/bin/web_table_dump \
+  build/native/bin/talvok-cli
 
 modules=build/web-tests
 mkdir -p "$modules"

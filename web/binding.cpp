@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "core/amount_rules.h"
+#include "core/date_rule.h"
 #include "core/upper_conversion.h"
 #include "core/upper_reading.h"
 #include "model/converter_model.h"
@@ -30,7 +31,8 @@ enum Slot : int {
   kUpperField,  // the uppercase field, both ways
   kInput,       // a pasted text, a text to read back or to convert
   kOutput,      // a converted or read-back amount
-  kReason,      // why a text cannot be read back
+  kReason,      // why a text cannot be read back, or a date is refused
+  kIsoDate,     // a typed date as YYYY-MM-DD, for the date picker
   kSlotCount,
 };
 std::u16string slots[kSlotCount];
@@ -154,6 +156,87 @@ const char16_t* ReasonInChinese(UpperFault fault) {
   return u"";
 }
 
+// The date group's messages: a copy the browser rejected; Copy with no date;
+// Copy with a refused date (its reason follows on the next line).
+constexpr std::u16string_view kDateTexts[] = {
+    u"抱歉，大写日期未能放到剪贴板上。\n请按“复制”再试一次。",
+    u"请先填写出票日期。",
+    u"抱歉，该日期有误，未复制。",
+};
+
+// Why a typed date is refused, in Chinese: the same faults that
+// talvok-cli --date names in English. `@` stands for the character at the
+// offset; the calendar's reasons are put together in WriteDateReason.
+const char16_t* DateReasonInChinese(DateFault fault) {
+  switch (fault) {
+    case DateFault::kNone:
+    case DateFault::kDayPast30:
+    case DateFault::kNoLeapDay:
+      return u"";
+    case DateFault::kNoMonthZero:
+      return u"没有0月";
+    case DateFault::kMonthPast12:
+      return u"一年只有12个月";
+    case DateFault::kNoDayZero:
+      return u"没有0日";
+    case DateFault::kDayPast31:
+      return u"一个月最多31天";
+    case DateFault::kDayPast29:
+      return u"2月最多29天";
+    case DateFault::kEmpty:
+      return u"没有日期";
+    case DateFault::kYearDigits:
+      return u"年份应为四位数字";
+    case DateFault::kYearStartsZero:
+      return u"年份不以「@」开头";
+    case DateFault::kSpaceInside:
+      return u"日期中间有空格";
+    case DateFault::kTextAfterDate:
+      return u"日期之后还有文字";
+    case DateFault::kBadCharacter:
+      return u"「@」不是日期用字";
+    case DateFault::kMonthDigits:
+      return u"月份应为一位或两位数字";
+    case DateFault::kDayDigits:
+      return u"日应为一位或两位数字";
+    case DateFault::kCompactDigits:
+      return u"不带分隔符的日期应为8位数字";
+    case DateFault::kMixedSeparators:
+      return u"前后分隔符不同";
+    case DateFault::kMissingMonth:
+      return u"缺少月份";
+    case DateFault::kMissingDay:
+      return u"缺少日";
+    case DateFault::kMissingNian:
+      return u"年份后缺少「年」";
+    case DateFault::kMissingYue:
+      return u"月份后缺少「月」";
+    case DateFault::kMissingRi:
+      return u"缺少「日」";
+    case DateFault::kEverydayNumeral:
+      return u"「@」是普通数字，应写大写数字";
+    case DateFault::kYearByUnits:
+      return u"年份逐位书写，不写「@」";
+    case DateFault::kDoubleZero:
+      return u"两个「零」连写";
+    case DateFault::kNeedlessZero:
+      return u"此处不应有「零」";
+    case DateFault::kTwoDigits:
+      return u"两个数字连写";
+    case DateFault::kMisplacedWord:
+      return u"「@」的位置不对";
+    case DateFault::kZeroLeftOut:
+      return u"此处按规定应写「零」";
+    case DateFault::kYiLeftOut:
+      return u"此处按规定应写「壹」";
+    case DateFault::kZeroAdded:
+      return u"此处多写了「零」";
+    case DateFault::kTraditionalForm:
+      return u"繁体字「@」";
+  }
+  return u"";
+}
+
 void AppendNumber(std::u16string& out, std::size_t n) {
   char16_t digits[24];
   std::size_t count = 0;
@@ -165,23 +248,22 @@ void AppendNumber(std::u16string& out, std::size_t n) {
 }
 
 // "第3个字「零」：两个「零」连写", counting characters from 1; a fault at the
-// end of the text is placed there.
-void WriteReason(const UpperReading& reading, std::u16string_view text, std::u16string& out) {
+// end of the text is placed there. Without `placed`, the reason alone.
+void WriteReason(std::u16string_view reason, bool placed, std::size_t offset,
+                 std::u16string_view text, std::u16string& out) {
   out.clear();
-  const std::u16string_view reason = ReasonInChinese(reading.fault);
   std::u16string_view at;  // the character at the offset, whole
-  if (reading.offset < text.size()) {
-    const bool pair = reading.offset + 1 < text.size() &&
-                      (text[reading.offset] & 0xFC00) == 0xD800 &&
-                      (text[reading.offset + 1] & 0xFC00) == 0xDC00;
-    at = text.substr(reading.offset, pair ? 2 : 1);
+  if (offset < text.size()) {
+    const bool pair = offset + 1 < text.size() && (text[offset] & 0xFC00) == 0xD800 &&
+                      (text[offset + 1] & 0xFC00) == 0xDC00;
+    at = text.substr(offset, pair ? 2 : 1);
   }
-  if (reading.fault != UpperFault::kEmpty) {
+  if (placed) {
     if (at.empty()) {
       out += u"在文字末尾";
     } else {
       std::size_t characters = 1;
-      for (std::size_t i = 0; i < reading.offset; ++i) {
+      for (std::size_t i = 0; i < offset; ++i) {
         if ((text[i] & 0xFC00) != 0xDC00) ++characters;
       }
       out += u"第";
@@ -199,6 +281,29 @@ void WriteReason(const UpperReading& reading, std::u16string_view text, std::u16
       out += unit;
     }
   }
+}
+
+// A date that does not exist is refused for what it is, "2026年没有2月29日";
+// a text that is not written as a date, at the character that shows it.
+void WriteDateReason(const DateReading& reading, std::u16string_view text, std::u16string& out) {
+  switch (reading.fault) {
+    case DateFault::kNoLeapDay:
+      out.clear();
+      AppendNumber(out, reading.date.year);
+      out += u"年没有2月29日";
+      return;
+    case DateFault::kDayPast30:
+      out.clear();
+      AppendNumber(out, reading.date.month);
+      out += u"月只有30天";
+      return;
+    default:
+      break;
+  }
+  const bool calendar =
+      reading.fault >= DateFault::kNoMonthZero && reading.fault <= DateFault::kNoLeapDay;
+  WriteReason(DateReasonInChinese(reading.fault), !calendar && reading.fault != DateFault::kEmpty,
+              reading.offset, text, out);
 }
 
 }  // namespace
@@ -293,13 +398,40 @@ EXPORT(read_upper) int ReadUpper() {
     const std::size_t length = FormatAmountDigits(reading.amount, digits);
     slots[kOutput].assign(digits, digits + length);
   } else {
-    WriteReason(reading, slots[kInput], slots[kReason]);
+    WriteReason(ReasonInChinese(reading.fault), reading.fault != UpperFault::kEmpty, reading.offset,
+                slots[kInput], slots[kReason]);
   }
   return static_cast<int>(reading.fault);
 }
 EXPORT(reading_offset) std::size_t ReadingOffset() {
   return ReadUpperAmount(slots[kInput], UpperForms::kAsTheRulesAllow).offset;
 }
+
+// The input slot read as a date typed with digits: the rule's uppercase into
+// the output slot and the date as YYYY-MM-DD into its slot, or the reason
+// into the reason slot; returns the fault's code (0: a date), the same codes
+// as talvok-cli --date.
+EXPORT(convert_date) int ConvertDate() {
+  const std::u16string_view text = slots[kInput];
+  const DateReading reading = ReadDigitDate(text);
+  slots[kOutput].clear();
+  slots[kReason].clear();
+  slots[kIsoDate].clear();
+  if (reading.fault == DateFault::kNone) {
+    char16_t upper[kMaxRuleDateLength];
+    slots[kOutput].assign(upper, WriteUpperDate(reading.date, upper));
+    char iso[kIsoDateLength];
+    FormatIsoDate(reading.date, iso);
+    slots[kIsoDate].assign(iso, iso + kIsoDateLength);
+  } else {
+    WriteDateReason(reading, text, slots[kReason]);
+  }
+  return static_cast<int>(reading.fault);
+}
+EXPORT(date_offset) std::size_t DateOffset() { return ReadDigitDate(slots[kInput]).offset; }
+// The date group's own messages (the model's copy failure names the amount).
+EXPORT(date_text_data) const char16_t* DateTextData(int n) { return kDateTexts[n].data(); }
+EXPORT(date_text_size) std::size_t DateTextSize(int n) { return kDateTexts[n].size(); }
 
 // What a throw would need. Nothing unwinds in this build: a throw (a
 // std::bad_alloc from the model's own allocations) ends the call with a trap,

@@ -8,7 +8,9 @@ const Notice = {copied: 0, pasteRefused: 1, copyFailed: 2, about: 3, pasteNotAll
                 outOfMemory: 5, unexpectedError: 6};
 const PasteRead = {busy: 0, noText: 1, tooLong: 2, text: 3, notAllowed: 4};
 const CopyOutcome = {copied: 0, busy: 1, failed: 2};
-const Slot = {lower: 0, upper: 1, input: 2, output: 3, reason: 4};
+const Slot = {lower: 0, upper: 1, input: 2, output: 3, reason: 4, isoDate: 5};
+// The date group's own messages (binding.cpp).
+const DateText = {copyFailed: 0, nothingToCopy: 1, refused: 2};
 const Effect = {fieldsShown: 1, lowerSelected: 2};
 
 function TalvokCore(module) {
@@ -42,6 +44,7 @@ function TalvokCore(module) {
   const caption = text(x.caption_data(), x.caption_size());
   const homePage = text(x.home_page_data(), x.home_page_size());
   const maxPastedLength = x.max_pasted_length() >>> 0;
+  const dateTexts = Object.values(DateText).map((n) => text(x.date_text_data(n), x.date_text_size(n)));
 
   // After a trap: a fresh instance whose model holds the texts from before.
   function recover(e) {
@@ -86,7 +89,7 @@ function TalvokCore(module) {
   }
 
   return {
-    notices, caption, homePage, maxPastedLength,
+    notices, caption, homePage, maxPastedLength, dateTexts,
     // What Copy places.
     upper: () => state.upper,
     lower: () => state.lower,
@@ -124,11 +127,25 @@ function TalvokCore(module) {
         return null;
       }
     },
+    // {fault, offset, upper, iso, reason}: a date typed with digits, as
+    // talvok-cli --date reads it: fault 0, the rule's uppercase and the date
+    // as YYYY-MM-DD, or the fault's code and the reason in Chinese.
+    date(typed) {
+      try {
+        put(Slot.input, typed);
+        const fault = x.convert_date();
+        return {fault, offset: fault ? x.date_offset() >>> 0 : 0, upper: get(Slot.output),
+                iso: get(Slot.isoDate), reason: get(Slot.reason)};
+      } catch (e) {
+        recover(e);
+        return null;
+      }
+    },
     // For the tests: memory taken up to `units` more, as other work would.
     occupy: (units) => act(null, () => x.slot_resize(Slot.reason, units)),
   };
 }
 
 if (typeof module !== 'undefined') {
-  module.exports = {TalvokCore, Notice, PasteRead, CopyOutcome};
+  module.exports = {TalvokCore, Notice, PasteRead, CopyOutcome, DateText};
 }

@@ -29,13 +29,13 @@
   // The message dialog: OK has the focus, Enter and Esc close it, and the
   // focus goes back where it was.
   let returnFocus = null;
-  function show(n) {
-    const words = core.notices[n];
+  const show = (n) => present(core.notices[n], n === Notice.about);
+  function present(words, linked) {
     $('notice-caption').textContent = words.caption || 'Talvok';
     const body = $('notice-text');
     body.textContent = '';
     const text = words.text.replace(/\n+$/, '');
-    const at = n === 3 ? text.indexOf(core.homePage) : -1;
+    const at = linked ? text.indexOf(core.homePage) : -1;
     if (at >= 0) {
       const link = document.createElement('a');
       link.href = core.homePage;
@@ -145,6 +145,57 @@
     result.textContent = answer.fault ? answer.reason : answer.digits;
     result.classList.toggle('refused', answer.fault !== 0);
     result.dataset.fault = answer.fault;
+  });
+
+  // Cheque dates: typed in any form the core reads, or picked from the
+  // calendar, which fills the typed field. The core decides; the picker
+  // follows the field when it holds a date.
+  const date = $('date'), picker = $('date-picker');
+  const dateUpper = $('date-upper'), dateResult = $('date-result');
+  let dated = null;  // the field's last reading; null while it is empty
+  // `fromPicker`: the picker is left as the user set it, even to a date the
+  // core refuses, while its parts are being typed.
+  function dateEdited(fromPicker) {
+    const text = date.value;
+    dated = text ? core.date(text) : null;
+    if (text && !dated) {
+      show(Notice.outOfMemory);
+      return;
+    }
+    dateUpper.value = dated ? dated.upper : '';
+    dateResult.textContent = dated ? dated.reason : '';
+    dateResult.classList.toggle('refused', dated !== null && dated.fault !== 0);
+    dateResult.dataset.fault = dated ? dated.fault : 0;
+    if (!fromPicker && picker.value !== (dated ? dated.iso : '')) picker.value = dated ? dated.iso : '';
+  }
+  date.addEventListener('input', (e) => { if (!e.isComposing) dateEdited(false); });
+  date.addEventListener('compositionend', () => dateEdited(false));
+  // A date input's value is empty until its year, month and day are all set.
+  picker.addEventListener('input', () => {
+    if (!picker.value || picker.value === date.value) return;
+    date.value = picker.value;
+    dateEdited(true);
+  });
+  // Copy: the uppercase date, told as the amount's copy is, once the write
+  // has settled; nothing is written for a field without a date.
+  const dateWords = (text) => ({text, caption: ''});
+  const copyDate = () => exclusive(async () => {
+    if (!dated) {
+      present(dateWords(core.dateTexts[DateText.nothingToCopy]));
+    } else if (dated.fault) {
+      present(dateWords(core.dateTexts[DateText.refused] + '\n' + dated.reason));
+    } else if (await write(dated.upper)) {
+      apply(core.copyWritten(CopyOutcome.copied));
+    } else {
+      present(dateWords(core.dateTexts[DateText.copyFailed]));
+    }
+  });
+  $('date-copy').addEventListener('click', copyDate);
+  date.addEventListener('keydown', (e) => {
+    if (e.key === 'Enter' && !e.isComposing) {
+      e.preventDefault();
+      copyDate();
+    }
   });
 
   lower.focus();

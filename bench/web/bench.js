@@ -82,13 +82,15 @@ const median = (a) => {
     console.log(`keystroke, input event to updated field, median of ${keys.length}: ` +
                 `${median(keys).toFixed(3)} ms (max ${Math.max(...keys).toFixed(3)} ms; target 1 ms)`);
     if (screenshot) {
-      await page.setViewport({width: 520, height: 400, deviceScaleFactor: 1});
+      await page.setViewport({width: 520, height: 600, deviceScaleFactor: 1});
       await page.goto('file://' + pagePath, {waitUntil: 'load'});
       await page.evaluate(() => { window.__keystrokes = []; });
       await page.focus('#lower');
       await page.keyboard.type('1234.56');
       await page.focus('#reading');
       await page.keyboard.sendCharacter('壹万零伍拾元整');
+      await page.focus('#date');
+      await page.keyboard.type('2026-01-15');
       await page.focus('#lower');
       const main = await page.$('main');
       const box = await main.boundingBox();

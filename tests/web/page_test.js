@@ -240,6 +240,15 @@ test('a browser that refuses the clipboard: Paste-and-copy says so, Copy never r
     expectEqual(await other.$eval('#notice-text', (e) => e.textContent),
                 '抱歉，大写金额未能放到剪贴板上。\n请按“复制”再试一次。', 'message for a rejected copy');
     expectEqual(readClipboard(), '5', 'clipboard after the rejected copy');
+    await other.keyboard.press('Escape');
+    await other.waitForFunction(() => !document.getElementById('notice').open, {timeout: kDeadline});
+    await other.click('#date');
+    await other.keyboard.type('2026-01-15');
+    await other.click('#date-copy');
+    await other.waitForFunction(() => document.getElementById('notice').open, {timeout: kDeadline});
+    expectEqual(await other.$eval('#notice-text', (e) => e.textContent),
+                '抱歉，大写日期未能放到剪贴板上。\n请按“复制”再试一次。', 'message for a rejected copy of a date');
+    expectEqual(readClipboard(), '5', 'clipboard after the rejected copy of a date');
   } finally {
     await context.close();
   }
@@ -266,6 +275,16 @@ test('the keyboard alone: Tab through the controls, Space on a button', async ()
     order.push(await focused());
   }
   expectEqual(order, ['upper', 'copy', 'paste-copy', 'about', 'reading'], 'tab order');
+  // On through the date group; the picker takes one stop per part.
+  await page.click('#date');
+  const dates = [];
+  for (let i = 0; i < 8 && dates[dates.length - 1] !== 'date-copy'; ++i) {
+    await page.keyboard.press('Tab');
+    const id = await focused();
+    if (dates[dates.length - 1] !== id) dates.push(id);
+  }
+  expectEqual(dates, ['date-picker', 'date-upper', 'date-copy'], 'tab order in the date group');
+  await page.click('#reading');
   await page.keyboard.down('Shift');
   await page.keyboard.press('Tab');
   await page.keyboard.up('Shift');
@@ -298,6 +317,129 @@ test('reading back: the digits, or why and at which character', async () => {
   }
 });
 
+// The cheque-date group.
+const dateShown = (upper, result) => page.waitForFunction(
+    (u, r) => document.getElementById('date-upper').value === u &&
+              document.getElementById('date-result').textContent === r,
+    {timeout: kDeadline}, upper, result).catch(async () => {
+  const got = await page.evaluate(() => [document.getElementById('date-upper').value,
+                                         document.getElementById('date-result').textContent]);
+  throw new Error(`date shows ${JSON.stringify(got)}, want ${JSON.stringify([upper, result])}`);
+});
+async function typeDate(keys, {composed = false} = {}) {
+  await page.click('#date', {clickCount: 3});
+  await page.keyboard.press('Delete');
+  if (composed) {
+    await page.keyboard.sendCharacter(keys);  // as an input method commits it
+  } else {
+    await page.keyboard.type(keys);
+  }
+}
+
+test('cheque dates: the rule\'s examples, typed in each form, with accessible names', async () => {
+  await fresh();
+  const snapshot = await page.accessibility.snapshot({interestingOnly: true});
+  const names = [];
+  (function walk(n) {
+    if (['textbox', 'button', 'Date'].includes(n.role)) names.push(n.role + ':' + n.name);
+    // Not into the picker: its own parts are named by the browser's locale.
+    if (n.role !== 'Date') (n.children || []).forEach(walk);
+  })(snapshot);
+  expectEqual(names.slice(-4), ['textbox:小写日期', 'Date:从日历选择日期', 'textbox:大写日期', 'button:复制'],
+              'the date group\'s controls');
+  const rows = [
+    ['2026-01-15', false, '贰零贰陆年零壹月壹拾伍日', '2026-01-15'],
+    ['2026/10/20', false, '贰零贰陆年零壹拾月零贰拾日', '2026-10-20'],
+    ['2026.3.1', false, '贰零贰陆年叁月零壹日', '2026-03-01'],
+    ['20261117', false, '贰零贰陆年壹拾壹月壹拾柒日', '2026-11-17'],
+    ['2026年12月31日', true, '贰零贰陆年壹拾贰月叁拾壹日', '2026-12-31'],
+    ['2024-2-29', false, '贰零贰肆年零贰月贰拾玖日', '2024-02-29'],
+  ];
+  for (const [typed, composed, upper, iso] of rows) {
+    await typeDate(typed, {composed});
+    await dateShown(upper, '');
+    expectEqual(await value('date-picker'), iso, 'the picker after ' + typed);
+  }
+});
+
+test('cheque dates: the picker fills the field', async () => {
+  await fresh();
+  await typeDate('2026-1-15');
+  await dateShown('贰零贰陆年零壹月壹拾伍日', '');
+  // Into the picker from the field with Tab, its parts typed in the order
+  // the browser's locale shows them.
+  await page.keyboard.press('Tab');
+  expectEqual(await focused(), 'date-picker', 'focus after Tab');
+  const order = await page.evaluate(() => new Intl.DateTimeFormat(undefined, {year: 'numeric', month: '2-digit',
+                                                                             day: '2-digit'})
+      .formatToParts(new Date(2026, 0, 15)).filter((p) => p.type !== 'literal').map((p) => p.type));
+  const parts = {year: '2026', month: '10', day: '20'};
+  for (const part of order) await page.keyboard.type(parts[part]);
+  await dateShown('贰零贰陆年零壹拾月零贰拾日', '');
+  expectEqual(await value('date'), '2026-10-20', 'the field filled by the picker');
+  // ArrowDown steps back the part last typed; the field follows.
+  const stepped = {year: ['2025-10-20', '贰零贰伍年零壹拾月零贰拾日'], month: ['2026-09-20', '贰零贰陆年玖月零贰拾日'],
+                   day: ['2026-10-19', '贰零贰陆年零壹拾月壹拾玖日']}[order[order.length - 1]];
+  await page.keyboard.press('ArrowDown');
+  await dateShown(stepped[1], '');
+  expectEqual([await value('date'), await focused()], [stepped[0], 'date-picker'], 'after ArrowDown');
+});
+
+test('cheque dates: a refused 29 February says why and copies nothing', async () => {
+  await fresh();
+  await setClipboard('before');
+  await typeDate('2026-02-29');
+  await dateShown('', '2026年没有2月29日');
+  expectEqual(await page.$eval('#date-result', (e) => e.className), 'refused', 'shown as refused');
+  expectEqual(await value('date-picker'), '', 'the picker holds no date');
+  await page.click('#date-copy');
+  expectEqual(await noticeShown(), {caption: 'Talvok', text: '抱歉，该日期有误，未复制。\n2026年没有2月29日'}, 'message');
+  expectEqual(readClipboard(), 'before', 'clipboard');
+  await page.keyboard.press('Escape');
+  await noticeClosed();
+  // Refused where it is written wrong, at its character; nothing to copy.
+  await typeDate('2026-12/17');
+  await dateShown('', '第8个字「/」：前后分隔符不同');
+  await typeDate('2026/4/31');
+  await dateShown('', '4月只有30天');
+  await page.click('#date', {clickCount: 3});
+  await page.keyboard.press('Delete');
+  await dateShown('', '');
+  await page.keyboard.press('Enter');
+  expectEqual((await noticeShown()).text, '请先填写出票日期。', 'Enter with no date');
+  expectEqual(readClipboard(), 'before', 'clipboard after Enter with no date');
+  await page.keyboard.press('Escape');
+  await noticeClosed();
+  expectEqual(await focused(), 'date', 'focus after the message');
+});
+
+test('cheque dates: Copy and Enter put the uppercase date on the clipboard', async () => {
+  await fresh();
+  await setClipboard('before');
+  await typeDate('20261217');
+  await dateShown('贰零贰陆年壹拾贰月壹拾柒日', '');
+  await page.click('#date-copy');
+  expectEqual(await noticeShown(), {caption: '恭喜', text: '复制成功！'}, 'message');
+  expectEqual(readClipboard(), '贰零贰陆年壹拾贰月壹拾柒日', 'clipboard after Copy');
+  await page.keyboard.press('Enter');
+  await noticeClosed();
+  expectEqual(await focused(), 'date-copy', 'focus after the message');
+  await typeDate('2026-1-5');
+  await page.keyboard.press('Enter');
+  expectEqual((await noticeShown()).text, '复制成功！', 'message after Enter');
+  expectEqual(readClipboard(), '贰零贰陆年零壹月零伍日', 'clipboard after Enter');
+  await page.keyboard.press('Escape');
+  await noticeClosed();
+  // The amount's Copy still copies the amount.
+  await page.click('#lower');
+  await page.keyboard.type('5');
+  await page.click('#copy');
+  expectEqual((await noticeShown()).text, '复制成功！', 'the amount\'s message');
+  expectEqual(readClipboard(), '伍元整', 'the amount on the clipboard');
+  await page.keyboard.press('Escape');
+  await noticeClosed();
+});
+
 test('nothing is cut on a phone-sized screen', async () => {
   await page.setViewport({width: 360, height: 640});
   try {
@@ -306,14 +448,21 @@ test('nothing is cut on a phone-sized screen', async () => {
     await upperIs('玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分');
     await page.click('#reading');
     await page.keyboard.sendCharacter('壹仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元零玖分整');
+    await page.click('#date');
+    await page.keyboard.sendCharacter('2026年12月17日');
+    await page.waitForFunction(() => document.getElementById('date-upper').value === '贰零贰陆年壹拾贰月壹拾柒日',
+                               {timeout: kDeadline});
     const cut = await page.evaluate(() => {
       const out = [];
       if (document.documentElement.scrollWidth > window.innerWidth) out.push('the page scrolls sideways');
       for (const e of document.querySelectorAll('main *')) {
         const r = e.getBoundingClientRect();
         if (r.width && (r.left < 0 || r.right > window.innerWidth)) out.push(e.id || e.tagName);
+        // A text field scrolls its text, except the uppercase date, which is
+        // shown whole (the longest, 13 characters, is typed above).
+        const scrolls = e.tagName === 'INPUT' && e.id !== 'date-upper';
         if ((e.tagName === 'TEXTAREA' || e.tagName === 'INPUT' || e.tagName === 'OUTPUT') &&
-            (e.scrollHeight > e.clientHeight + 1 || (e.tagName !== 'INPUT' && e.scrollWidth > e.clientWidth + 1))) {
+            (e.scrollHeight > e.clientHeight + 1 || (!scrolls && e.scrollWidth > e.clientWidth + 1))) {
           out.push(e.id + ' hides part of its text');
         }
       }
@@ -331,7 +480,8 @@ test('no network request, from a file and from a static server', async () => {
   await fresh();
   await page.keyboard.type('12');
   await upperIs('壹拾贰元整');
-  expectEqual(requests, [pageUrl], 'requests from the file');
+  // The date picker's icon is a data: image of the browser's own: no request.
+  expectEqual(requests.filter((url) => !url.startsWith('data:')), [pageUrl], 'requests from the file');
   // From a server: one request for the page; a request the page tries is
   // refused by its Content-Security-Policy before it leaves.
   const served = [];

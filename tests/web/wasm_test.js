@@ -3,14 +3,15 @@
 // tables give exactly what the native build gives (web_table_dump), and the
 // model's steps and the fresh start after memory ran out behave as the page
 // relies on.
-//   node wasm_test.js talvok.wasm web_table_dump
-const {execFileSync} = require('child_process');
+//   node wasm_test.js talvok.wasm web_table_dump talvok-cli
+const {execFileSync, spawnSync} = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const {TalvokCore, Notice, PasteRead, CopyOutcome} = require(path.join(__dirname, '../../web/core.js'));
 
 const wasmModule = new WebAssembly.Module(fs.readFileSync(process.argv[2]));
 const dump = process.argv[3];
+const talvokCli = process.argv[4];
 const failures = [];
 function check(got, want, what) {
   if (JSON.stringify(got) !== JSON.stringify(want)) {
@@ -73,6 +74,75 @@ function inputs(core) {
   console.log(`tables: ${lines.length} lines through both builds, ${differ} differ; ${faults.size} fault codes seen`);
 }
 
+// Dates typed with digits: every day of a leap year, a common year, a
+// century year that is not a leap year and one that is, in each form the core
+// reads, and texts that are not dates or name a day that does not exist.
+function dateInputs() {
+  const lines = new Set(['', ' ', '2026-02-29', '1900-02-29', '2026-13-01', '2026-00-10', '2026-01-00',
+                         '2026-04-31', '2026-01-32', '2026-02-30', '0999-01-01', '10000-01-01', '999-1-1',
+                         '2026-12/17', '2026-1', '2026-1-', '2026--17', '2026', '2026年', '2026年12月',
+                         '2026年12月17', '2026年12-17', '202612', '202612170', '2026-001-01', '2026-01-015',
+                         '2026- 1-1', ' 2026-1-5 ', '　2026-1-5　', '2026-01-15abc', '二〇二六-1-1',
+                         '２０２６-01-01', '2026－01－01', 'x2026-01-01', '2026/02/29', '20260229',
+                         '2026年2月29日', '2024年2月30日']);
+  const pad = (n) => String(n).padStart(2, '0');
+  const days = (year, month) => new Date(Date.UTC(year, month, 0)).getUTCDate();
+  let seed = 20260115;
+  const random = (n) => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed % n; };
+  const swaps = ['0', '1', '9', '-', '/', '.', '年', '月', '日', ' ', 'x', '〇'];
+  for (const year of [2024, 2026, 1900, 2000]) {
+    for (let month = 0; month <= 13; ++month) {
+      for (let day = 0; day <= 32; ++day) {
+        lines.add(`${year}-${pad(month)}-${pad(day)}`);
+        if (month < 1 || month > 12 || day < 1 || day > days(year, month)) continue;
+        const forms = [`${year}-${month}-${day}`, `${year}/${pad(month)}/${pad(day)}`, `${year}.${month}.${day}`,
+                       `${year}${pad(month)}${pad(day)}`, `${year}年${month}月${day}日`];
+        for (const form of forms) lines.add(form);
+        // One form broken in one place.
+        const form = forms[random(forms.length)];
+        const at = random(form.length);
+        lines.add(form.slice(0, at) + form.slice(at + 1));
+        lines.add(form.slice(0, at) + swaps[random(swaps.length)] + form.slice(at + 1));
+      }
+    }
+  }
+  return [...lines];
+}
+
+{
+  const core = TalvokCore(wasmModule);
+  const lines = dateInputs();
+  const input = lines.join('\n') + '\n';
+  const native = execFileSync(dump, ['--date'], {input, maxBuffer: 1 << 26}).toString().split('\n');
+  // What talvok-cli --date prints for each line: the uppercase, or an empty
+  // line in the place of a refused one, with its reason on standard error
+  // (and exit status 1).
+  const run = spawnSync(talvokCli, ['--date'], {input, maxBuffer: 1 << 26});
+  const cli = run.stdout.toString().split('\n');
+  const cliRefused = run.stderr.toString().split('\n').filter((l) => l.startsWith('talvok-cli: line ')).length;
+  let differ = 0, written = 0;
+  const faults = new Set();
+  lines.forEach((line, i) => {
+    const date = core.date(line);
+    faults.add(date.fault);
+    if (!date.fault) ++written;
+    const wasm = [date.upper, date.fault, date.offset, date.iso].join('\t');
+    if (wasm !== native[i] && differ++ < 10) failures.push(`date "${line}": wasm ${wasm}, native ${native[i]}`);
+    if (date.upper !== cli[i] && differ++ < 10) failures.push(`date "${line}": wasm ${date.upper}, talvok-cli ${cli[i]}`);
+    if ((date.fault !== 0) !== (date.reason !== '') && differ++ < 10) failures.push(`date "${line}": reason "${date.reason}"`);
+  });
+  check(differ, 0, 'dates that differ');
+  check([run.status, cliRefused], [1, lines.length - written], 'talvok-cli\'s refusals');
+  // The rule's own examples, and a date that does not exist in Chinese.
+  check(core.date('2026-01-15').upper, '贰零贰陆年零壹月壹拾伍日', 'the rule\'s first example');
+  check(core.date('2026-10-20').upper, '贰零贰陆年零壹拾月零贰拾日', 'the rule\'s second example');
+  check(core.date('2026年2月29日').reason, '2026年没有2月29日', 'a refused 29 February');
+  check(core.date('2026/4/31').reason, '4月只有30天', 'a refused 31 April');
+  check(core.date('2026-12/17').reason, '第8个字「/」：前后分隔符不同', 'a refusal at its character');
+  console.log(`dates: ${lines.length} lines through both builds and talvok-cli --date (${written} dates), ` +
+              `${differ} differ; ${faults.size} fault codes seen`);
+}
+
 // A copy is told once its write has settled; a rejected one never as copied.
 {
   const core = TalvokCore(wasmModule);
@@ -116,6 +186,9 @@ function inputs(core) {
   core.occupy(126 << 20);
   check(core.read('壹'.repeat(4 << 20)), null, 'reading a text too large for memory');
   check(core.read('壹元整').digits, '1', 'reading afterwards');
+  core.occupy(126 << 20);
+  check(core.date('2'.repeat(4 << 20)), null, 'a date too large for memory');
+  check(core.date('2026-01-15').upper, '贰零贰陆年零壹月壹拾伍日', 'a date afterwards');
 }
 
 for (const f of failures) console.log('FAIL  ' + f);
