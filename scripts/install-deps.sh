@@ -21,7 +21,19 @@ packages=(
   qtbase5-dev qt6-base-dev libxcb1-dev icoutils xclip xfce4-settings dbus-daemon
   # Its Debian package, made with dpkg's tools and checked without installing.
   dpkg-dev lintian desktop-file-utils
+  # The shipped 32-bit Windows programs under 32-bit Wine (the kernel runs
+  # i686 code itself).
+  wine32:i386
+  # The Linux programs cross-built for arm64 against the arm64 Qt 5 and xcb,
+  # their tests run under qemu-aarch64 (qemu-user, above).
+  g++-aarch64-linux-gnu qtbase5-dev:arm64 libxcb1-dev:arm64
 )
+# The foreign architectures those packages come from. Adding one makes apt
+# move the amd64 builds of every Multi-Arch: same library the new packages
+# share (libc6 among them) to the archive's version in lockstep.
+for arch in i386 arm64; do
+  dpkg --print-foreign-architectures | grep -qx "$arch" || dpkg --add-architecture "$arch"
+done
 wanted=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || wanted+=("$p")
