@@ -50,6 +50,13 @@ foreign_arch_binfmt() {
       ;;
   esac
   foreign_arch_guard foreign-arch.sh
+  # In the machine's own user namespace the binfmt_misc mounted here would be
+  # the machine's one, shared by every process on it.
+  if [[ $(readlink /proc/self/ns/user) == "user:[4026531837]" ]]; then
+    echo "foreign-arch: REFUSED: not in a user namespace of its own, where binfmt_misc is" >&2
+    echo "foreign-arch: the machine's (unshare --user --map-root-user --mount ...)" >&2
+    return 1
+  fi
   [[ -e $dir/$name ]] && return 0
   if [[ ! -e $dir/register ]] && ! mount -t binfmt_misc binfmt_misc "$dir" 2>/dev/null; then
     echo "foreign-arch: cannot mount a binfmt_misc of this namespace's own (Linux 6.7 or" >&2
