@@ -21,6 +21,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig)
 
-# The static test programs (TALVOK_STATIC_TESTS): a dynamically linked
-# program that forks hangs in the child under qemu-user 7.2.
+# ctest runs the test programs under qemu-aarch64 in user mode. The presets
+# link the GoogleTest programs statically (TALVOK_STATIC_TESTS): a
+# dynamically linked program that forks hangs in the child under qemu-user
+# 7.2. Anything that may start another program runs only as
+# scripts/test-arm64.sh runs it, in a PID namespace of its own.
 set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/qemu-aarch64)
