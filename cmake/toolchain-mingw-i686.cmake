@@ -4,6 +4,7 @@ set(TALVOK_TRIPLET i686-w64-mingw32)
 include(${CMAKE_CURRENT_LIST_DIR}/toolchain-mingw-common.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/i686-code.cmake)
 
-# ctest runs the Windows test programs through Wine. This machine cannot run
-# 32-bit code, so only the x86_64 build is ever executed here.
+# ctest runs the Windows test programs through Wine's 32-bit loader (Debian's
+# wine32:i386, which installs beside wine64 once the i386 architecture is
+# added); the kernel runs its i686 code natively.
 set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine)

@@ -8,6 +8,11 @@
 # the unpacked usr/libexec/talvok.
 #   check-deb.sh DEB X11_PROBE
 # Fails when any check fails.
+# A package for another architecture (arm64) is checked the same way against
+# that architecture's libraries; its programs run under qemu-user, with
+# scripts/foreign-arch.sh, and only inside a PID namespace of their own
+# (unshare --user --map-root-user --mount --pid --fork --mount-proc): talvok
+# starts its keeper.
 set -uo pipefail
 if (($# != 2)); then
   echo "usage: check-deb.sh DEB X11_PROBE" >&2
@@ -22,6 +27,14 @@ fail() {
   failures=$((failures + 1))
 }
 step() { printf -- '--- %s\n' "$*"; }
+# Another architecture's programs run under qemu-user, in this PID namespace
+# only.
+arch=$(dpkg-deb -f "$deb" Architecture)
+if [[ $arch != "$(dpkg --print-architecture)" ]]; then
+  source "$root/scripts/foreign-arch.sh"
+  foreign_arch_guard check-deb.sh
+  foreign_arch_binfmt "$arch" || exit 1
+fi
 tmp=$(mktemp -d /tmp/talvok-check-deb.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
 tree=$tmp/tree
@@ -59,7 +72,6 @@ done <"$tmp/listing"
 step "fields"
 dpkg-deb -f "$deb" Package Version Architecture Depends Built-Using Installed-Size
 version=$(dpkg-parsechangelog -l "$root/packaging/debian/changelog" -S Version)
-arch=$(dpkg --print-architecture)
 [[ $(dpkg-deb -f "$deb" Package Version Architecture) == "Package: talvok
 Version: $version
 Architecture: $arch" ]] || fail "not the package talvok $version for $arch"
@@ -67,9 +79,17 @@ Architecture: $arch" ]] || fail "not the package talvok $version for $arch"
 dpkg-deb -x "$deb" "$tree"
 # What dpkg-shlibdeps found must cover every library the programs load.
 depends=$(dpkg-deb -f "$deb" Depends)
-multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+multiarch=$(dpkg-architecture -a "$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)
+# The programs are built for the architecture the package names.
+case $arch in
+  amd64) machine="Advanced Micro Devices X86-64" ;;
+  arm64) machine=AArch64 ;;
+  *) machine="(architecture $arch not known to check-deb)" ;;
+esac
 for program in usr/bin/talvok usr/bin/talvok-cli usr/libexec/talvok/talvok-clipboard; do
   [[ -f $tree/$program ]] || continue
+  [[ $(readelf -h "$tree/$program" | sed -n 's/^ *Machine: *//p') == "$machine" ]] ||
+    fail "$program is not a program for $arch ($machine)"
   for soname in $(readelf -d "$tree/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     owner=$(dpkg -S "*/$multiarch/$soname" 2>/dev/null | head -n 1 | cut -d: -f1)
     [[ -n $owner ]] || { fail "$program loads $soname, which no installed package holds"; continue; }

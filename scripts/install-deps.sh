@@ -25,12 +25,24 @@ packages=(
   # and Debian's chromium for its tests.
   clang-14 lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
   chromium
+  # The shipped 32-bit Windows programs under 32-bit Wine, where the kernel
+  # runs i686 code.
+  wine32:i386
+  # The Linux programs cross-built for arm64 against the arm64 Qt 5 and xcb,
+  # their tests run under qemu-aarch64 (qemu-user, above).
+  g++-aarch64-linux-gnu qtbase5-dev:arm64 libxcb1-dev:arm64
 )
 # node and npm for the web page's tests (puppeteer-core from the npm
 # registry); Debian's, unless the machine has a node of its own already.
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
   packages+=(nodejs npm)
 fi
+# The foreign architectures those packages come from. Adding one makes apt
+# move the amd64 builds of every Multi-Arch: same library the new packages
+# share (libc6 among them) to the archive's version in lockstep.
+for arch in i386 arm64; do
+  dpkg --print-foreign-architectures | grep -qx "$arch" || dpkg --add-architecture "$arch"
+done
 wanted=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || wanted+=("$p")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes the Debian package talvok_<version>_<arch>.deb from a native build
-# that is already built (talvok with Qt, talvok-cli, talvok-clipboard, the
+# Makes the Debian package talvok_<version>_<arch>.deb from a build that is
+# already built (native, or cross-built: linux-arm64) (talvok with Qt, talvok-cli, talvok-clipboard, the
 # icon's images), with dpkg's own tools: the build's install tree, stripped,
 # the manual pages and the changelog compressed, the dependencies computed by
 # dpkg-shlibdeps from the binaries, and dpkg-deb with owners root:root.
@@ -10,6 +10,9 @@
 # give the same bytes.
 # TALVOK_CLI_MAN names talvok-cli's manual page when it is not the tree's own
 # docs/talvok-cli.1.
+# The package's architecture is the one the build's compiler targets (its
+# -dumpmachine): strip, the Built-Using archives and dpkg's tools
+# (DEB_HOST_ARCH) follow it.
 set -euo pipefail
 if (($# != 2)); then
   echo "usage: make-deb.sh BUILD_DIR OUT_DIR" >&2
@@ -39,6 +42,21 @@ built=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 [[ $version == "$built" ]] ||
   die "packaging/debian/changelog is at $version, the build at $built: add a changelog entry"
 
+# The target of the build's compiler, as dpkg names it. dpkg-architecture -s
+# exports DEB_HOST_ARCH and the rest for dpkg-shlibdeps and dpkg-gencontrol.
+# (A toolchain file's compiler is not in CMakeCache.txt; CMake's record of
+# the compiler it found always names it.)
+cxx=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$build"/CMakeFiles/[0-9]*/CMakeCXXCompiler.cmake |
+  head -n 1)
+[[ -x $cxx ]] || die "$build names no C++ compiler: configure it again"
+target=$("$cxx" -dumpmachine)
+host_arch=$(dpkg-architecture -t "$target" -qDEB_HOST_ARCH 2>/dev/null) ||
+  die "dpkg knows no architecture for the build's target $target"
+eval "$(dpkg-architecture -a "$host_arch" -s 2>/dev/null)"
+strip=strip
+[[ $host_arch == "$(dpkg --print-architecture)" ]] || strip=$DEB_HOST_GNU_TYPE-strip
+command -v "$strip" >/dev/null || die "no $strip to strip the $host_arch programs"
+
 umask 022
 work=$(mktemp -d /tmp/talvok-deb.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -57,7 +75,7 @@ done
 cd "$pkg"
 # As Debian strips: the symbols, the compilers' names (.comment) and .note go;
 # the build id stays.
-strip --remove-section=.comment --remove-section=.note "${programs[@]}"
+"$strip" --remove-section=.comment --remove-section=.note "${programs[@]}"
 gzip -9n usr/share/man/man1/*.1
 install -D -m 644 "$debian/copyright" usr/share/doc/talvok/copyright
 gzip -9n <"$debian/changelog" >usr/share/doc/talvok/changelog.gz
@@ -77,7 +95,6 @@ for program in "${programs[@]}"; do
   if readelf -d "$program" | grep -q '(NEEDED)'; then
     dynamic+=("debian/talvok/$program")
   elif [[ -z $built_using ]]; then
-    cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
     built_using=$(
       for archive in libc.a libstdc++.a libgcc.a; do
         owner=$(dpkg -S "$(realpath "$("$cxx" -print-file-name="$archive")")" | cut -d: -f1)

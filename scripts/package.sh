@@ -4,7 +4,9 @@
 #   talvok-VERSION-windows-x86.zip          Talvok.exe and talvok-cli.exe, 32-bit, README.txt
 #   talvok-VERSION-windows-x64.zip          the same, 64-bit
 #   talvok-cli-VERSION-linux-x86_64.tar.gz  the static talvok-cli and its man page
+#   talvok-cli-VERSION-linux-arm64.tar.gz   the same for arm64 (linux-arm64)
 #   talvok_VERSION_amd64.deb                talvok and talvok-cli for Debian (make-deb.sh)
+#   talvok_VERSION_arm64.deb                the same for arm64 (linux-arm64)
 #   talvok-VERSION-web.html                 the web page, one self-contained file (build-web.sh)
 #   SHA256SUMS                              the checksums of all of them
 # VERSION is the file version in res/version.h, which each executable's
@@ -47,7 +49,7 @@ version=$(sed -nE 's/^#define TALVOK_VERSION_(MAJOR|MINOR|PATCH|BUILD) ([0-9]+).
 export CFLAGS="-ffile-prefix-map=$work/=" CXXFLAGS="-ffile-prefix-map=$work/="
 
 # build PRESET TARGET...: what ships, without tests or benchmarks, into
-# build/PRESET of the exported tree, in the background: the three builds run
+# build/PRESET of the exported tree, in the background: the four builds run
 # side by side, one job each, which keeps the cores busier than one build
 # after another (their configuring and linking are serial). wait_builds
 # waits for them and shows the output of any that failed.
@@ -138,11 +140,12 @@ windows_zip() {
   (cd "$dir" && TZ=UTC zip -q -X -D -9 "$out/$name.zip" Talvok.exe talvok-cli.exe README.txt)
 }
 
+# linux_tarball ARCH PRESET STRIP
 linux_tarball() {
-  local name=talvok-cli-$version-linux-x86_64
+  local name=talvok-cli-$version-linux-$1
   local dir=$work/stage/$name
   mkdir "$dir"
-  strip -o "$dir/talvok-cli" "$src/build/native/bin/talvok-cli"
+  "$3" -o "$dir/talvok-cli" "$src/build/$2/bin/talvok-cli"
   check_no_build_path "$dir/talvok-cli"
   local page=$src/docs/talvok-cli.1
   grep -q "^\.TH TALVOK-CLI 1 .* \"Talvok $version\"" "$page" ||
@@ -159,13 +162,14 @@ linux_tarball() {
     --numeric-owner -C "$work/stage" -cf - "$name" | gzip -9 -n >"$out/$name.tar.gz"
 }
 
-# The Debian package, made by scripts/make-deb.sh from the native build with
+# The Debian package, made by scripts/make-deb.sh from a build with
 # SOURCE_DATE_EPOCH, CFLAGS and CXXFLAGS as above.
+# debian_package ARCH PRESET
 debian_package() {
   local deb
-  deb=$(bash "$src/scripts/make-deb.sh" "$src/build/native" "$out")
-  [[ $deb == "$out/talvok_${version}_$(dpkg --print-architecture).deb" ]] ||
-    fail "scripts/make-deb.sh made $deb, not talvok_${version}_*.deb"
+  deb=$(bash "$src/scripts/make-deb.sh" "$src/build/$2" "$out")
+  [[ $deb == "$out/talvok_${version}_$1.deb" ]] ||
+    fail "scripts/make-deb.sh made $deb, not talvok_${version}_$1.deb"
 }
 
 # The web page as it is: one file that opens from disk on any device, a
@@ -183,12 +187,16 @@ build mingw-x86_64 Talvok talvok-cli
 # All the Debian package holds: talvok-cli, the Linux dialog and its helper,
 # the icon's images.
 build native all
+# The same for arm64 desktops, cross-built (nothing of it runs here).
+build linux-arm64 all
 wait_builds
 
 windows_zip x86 32 mingw-i686
 windows_zip x64 64 mingw-x86_64
-linux_tarball
-debian_package
+linux_tarball x86_64 native strip
+linux_tarball arm64 linux-arm64 aarch64-linux-gnu-strip
+debian_package "$(dpkg --print-architecture)" native
+debian_package arm64 linux-arm64
 web_page
 
 mapfile -t files < <(cd "$out" && LC_ALL=C ls)

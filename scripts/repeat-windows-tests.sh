@@ -61,7 +61,13 @@ fi
 
 declare -A passed=([936]=0 [1252]=0) failed=([936]=0 [1252]=0)
 
-# One stage: a fresh session under the locale, then ctest once.
+# As in scripts/test.sh: both builds, the 32-bit one where the kernel runs
+# 32-bit code.
+windows_builds=(mingw-i686 mingw-x86_64)
+wine_session_runs_32bit || windows_builds=(mingw-x86_64)
+echo "builds run: ${windows_builds[*]}"
+
+# One stage: a fresh session under the locale, then ctest once per build.
 stage() {
   local cp=$1 lang=$2 run=$3
   shift 3
@@ -69,7 +75,9 @@ stage() {
   local start=$SECONDS ok=1
   if wine_session_start "$lang" >"$log" 2>&1 &&
     wine_session_keep_desktop build/mingw-x86_64/bin/desktop_keeper.exe >>"$log" 2>&1; then
-    ctest --preset mingw-x86_64 "$@" >>"$log" 2>&1 || ok=0
+    for preset in "${windows_builds[@]}"; do
+      ctest --preset "$preset" "$@" >>"$log" 2>&1 || ok=0
+    done
   else
     ok=0
   fi
@@ -77,7 +85,7 @@ stage() {
   if ((ok)); then
     passed[$cp]=$((passed[$cp] + 1))
     printf '  code page %-4s passed (%d s): %s\n' "$cp" $((SECONDS - start)) \
-      "$(grep -o 'tests passed.*' "$log")"
+      "$(grep -o 'tests passed.*' "$log" | paste -sd ';')"
     rm -f "$log"
   else
     failed[$cp]=$((failed[$cp] + 1))

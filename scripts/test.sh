@@ -4,10 +4,12 @@
 # against the native build in node, the page in Debian's chromium), the Debian package made
 # from that build and checked unpacked, the Linux dialog again with Qt 6,
 # native under AddressSanitizer and UBSan, the fuzz targets briefly, core/
-# and talvok-cli as the shipped 32-bit code under qemu-i386, the release
-# folder built twice and compared, both Windows builds, and the Windows tests
-# under wine64 in a private Xvfb display, first with the Chinese code page 936
-# and then a Western one. Fails when any test fails.
+# and talvok-cli as the shipped 32-bit code under qemu-i386, the arm64 build
+# and its package under qemu-aarch64, the release folder built twice and
+# compared, both Windows builds, and the Windows tests under Wine in a private
+# Xvfb display, against the shipped 32-bit build (32-bit Wine) and the 64-bit
+# one (wine64), first with the Chinese code page 936 and then a Western one.
+# Fails when any test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -61,12 +63,21 @@ cmake --build --preset linux-i686 -j "$jobs"
 ctest --preset linux-i686 -j "$jobs" -E ALineLargerThanMemoryIsJudgedInConstantMemory
 echo "i686 stage: $((SECONDS - started)) s"
 
+step "arm64 build, its tests and its package under qemu-aarch64 (scripts/test-arm64.sh, in a PID namespace of its own)"
+started=$SECONDS
+cmake --preset linux-arm64 >/dev/null
+cmake --build --preset linux-arm64 -j "$jobs"
+# Under qemu-user a program that starts another may kill(-1): the arm64
+# programs run only in a PID namespace of their own, which the script checks.
+unshare --user --map-root-user --mount --pid --fork --mount-proc bash scripts/test-arm64.sh
+echo "arm64 stage: $((SECONDS - started)) s"
+
 step "release folder built twice from the last commit and compared (scripts/check-reproducible.sh)"
 started=$SECONDS
 bash scripts/check-reproducible.sh
 echo "reproducibility stage: $((SECONDS - started)) s"
 
-step "Windows builds (i686 is built only: this machine cannot run 32-bit code)"
+step "Windows builds: i686 (the x86 zip, the one for every Windows user) and x86_64 (the x64 zip)"
 cmake --preset mingw-i686 >/dev/null
 cmake --build --preset mingw-i686 -j "$jobs"
 cmake --preset mingw-x86_64 >/dev/null
@@ -75,14 +86,33 @@ cmake --build --preset mingw-x86_64 -j "$jobs"
 source scripts/wine-session.sh
 trap wine_session_stop EXIT
 
-step "Windows tests under wine64, Chinese code page 936"
+# Both builds are tested: the 32-bit one under 32-bit Wine (wine32:i386),
+# the 64-bit one under wine64, in one 64-bit prefix per code page. A kernel
+# without IA-32 emulation (some virtual machines) runs no 32-bit code at all:
+# there only the 64-bit build can be run, and the stage says so.
+windows_builds=(mingw-i686 mingw-x86_64)
+if ! wine_session_runs_32bit; then
+  echo "WARNING: this kernel runs no 32-bit code: the i686 Talvok.exe's tests are NOT run here;" >&2
+  echo "WARNING: only the x86_64 build's (the same source) are." >&2
+  windows_builds=(mingw-x86_64)
+fi
+
+step "Windows tests under Wine, Chinese code page 936: ${windows_builds[*]}"
 wine_session_start zh_CN
 wine_session_keep_desktop build/mingw-x86_64/bin/desktop_keeper.exe
-ctest --preset mingw-x86_64
+for preset in "${windows_builds[@]}"; do
+  started=$SECONDS
+  ctest --preset "$preset"
+  echo "$preset under code page 936: $((SECONDS - started)) s"
+done
 wine_session_stop
 
-step "Windows text and clipboard tests under wine64, Western code page 1252"
+step "Windows text and clipboard tests under Wine, Western code page 1252: ${windows_builds[*]}"
 wine_session_start en_US
 wine_session_keep_desktop build/mingw-x86_64/bin/desktop_keeper.exe
-ctest --preset mingw-x86_64 -L codepage
+for preset in "${windows_builds[@]}"; do
+  started=$SECONDS
+  ctest --preset "$preset" -L codepage
+  echo "$preset under code page 1252: $((SECONDS - started)) s"
+done
 wine_session_stop

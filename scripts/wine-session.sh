@@ -4,17 +4,23 @@
 #   wine_session_start zh_CN   # ANSI code page 936
 #   wine_session_start en_US   # ANSI code page 1252
 #   wine_session_keep_desktop build/mingw-x86_64/bin/desktop_keeper.exe
-#   ... run wine64 programs (DISPLAY, WINEPREFIX, LOCPATH are exported) ...
+#   ... run Wine programs (DISPLAY, WINEPREFIX, LOCPATH are exported) ...
 #   wine_session_stop
+#
+# The prefix is a 64-bit one (WINEARCH=win64): it runs both the 64-bit
+# programs (wine64) and, through its syswow64, the 32-bit ones (wine, from
+# Debian's wine32:i386). WINE_SESSION_ARCH=win32 makes a 32-bit prefix
+# instead, which runs only 32-bit programs.
 #
 # Nothing outside the session's temporary folder is touched: the locale is
 # generated privately (LOCPATH), so the system's locales stay as they are.
 
 WINE64=/usr/lib/wine/wine64
+WINE32=/usr/lib/wine/wine
 WINESERVER=/usr/lib/wine/wineserver
 
 wine_session_start() {
-  local lang=$1
+  local lang=$1 began=$SECONDS
   WINE_SESSION_DIR=$(mktemp -d /tmp/talvok-wine.XXXXXX)
   export LOCPATH=$WINE_SESSION_DIR/locale
   mkdir -p "$LOCPATH"
@@ -40,18 +46,21 @@ wine_session_start() {
   done
   export DISPLAY=:$(head -n 1 "$number")
 
-  export WINEPREFIX=$WINE_SESSION_DIR/prefix WINEARCH=win64 WINEDEBUG=-all
+  export WINEARCH=${WINE_SESSION_ARCH:-win64}
+  local wine=$WINE64
+  [[ $WINEARCH == win32 ]] && wine=$WINE32
+  export WINEPREFIX=$WINE_SESSION_DIR/prefix WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
-  "$WINE64" wineboot -i >/dev/null 2>&1
+  "$wine" wineboot -i >/dev/null 2>&1
   "$WINESERVER" -w
-  "$WINE64" regedit /S "$(dirname "${BASH_SOURCE[0]}")/wine-settings.reg" >/dev/null 2>&1
+  "$wine" regedit /S "$(dirname "${BASH_SOURCE[0]}")/wine-settings.reg" >/dev/null 2>&1
   "$WINESERVER" -w
   wine_prefix_add_fonts
   # One server for the whole run: each program then starts in ~0.1 s, and
   # clipboard contents survive between the programs of a test.
   "$WINESERVER" -p
-  "$WINE64" cmd /c exit >/dev/null 2>&1
-  echo "wine session: $lang, display $DISPLAY, prefix $WINEPREFIX"
+  "$wine" cmd /c exit >/dev/null 2>&1
+  echo "wine session: $lang, $WINEARCH, display $DISPLAY, prefix $WINEPREFIX, ready in $((SECONDS - began)) s"
 }
 
 # The caption buttons (the close box) are drawn with the symbol font
@@ -73,7 +82,11 @@ wine_prefix_add_fonts() {
 wine_session_keep_desktop() {
   local said=$WINE_SESSION_DIR/keeper i
   : >"$said"
-  "$WINE64" "$1" >"$said" 2>/dev/null &
+  # wine64 hands a 32-bit program to the 32-bit loader itself; a 32-bit
+  # prefix has no wine64 side.
+  local wine=$WINE64
+  [[ $WINEARCH == win32 ]] && wine=$WINE32
+  "$wine" "$1" >"$said" 2>/dev/null &
   for i in $(seq 600); do
     grep -q ready "$said" && return 0
     sleep 0.1
@@ -82,11 +95,18 @@ wine_session_keep_desktop() {
   return 1
 }
 
+# True when this machine runs 32-bit Windows programs: the kernel runs i686
+# code (IA-32 emulation, off on some virtual machines) and 32-bit Wine
+# (wine32:i386) is installed.
+wine_session_runs_32bit() {
+  "$WINE32" --version >/dev/null 2>&1
+}
+
 wine_session_stop() {
   [[ -n ${WINE_SESSION_DIR:-} ]] || return 0
   "$WINESERVER" -k >/dev/null 2>&1 || true
   [[ -n ${WINE_SESSION_XVFB:-} ]] && kill "$WINE_SESSION_XVFB" 2>/dev/null
   wait "$WINE_SESSION_XVFB" 2>/dev/null || true
   rm -rf "$WINE_SESSION_DIR"
-  unset WINE_SESSION_DIR WINE_SESSION_XVFB WINEPREFIX
+  unset WINE_SESSION_DIR WINE_SESSION_XVFB WINEPREFIX WINEARCH
 }

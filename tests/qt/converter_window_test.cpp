@@ -3,19 +3,25 @@
 // test, xclip and x11_probe as the other programs on the clipboard.
 #include "qt/converter_window.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "qt/x11_clipboard.h"
 
@@ -28,20 +34,112 @@ constexpr int kPatience = 30000;
 const QString kRefused =
     QStringLiteral("抱歉，您所复制的字符串格式有误。\n本程序仅能处理12位整数，以及两位小数。");
 
+// Another program, with its standard input and output on pipes (or output
+// to /dev/null), started with posix_spawn rather than QProcess: under
+// qemu-user, where the arm64 build's tests run, QProcess's clone with
+// CLONE_PIDFD fails and Qt then kills every process it may signal. Waits
+// process this program's events, so it goes on answering the X server.
+class Child {
+ public:
+  enum Output { kCaptured, kDiscarded };
+  Child(const QString& program, const QStringList& arguments, Output output = kCaptured) {
+    int in[2], out[2] = {-1, -1};
+    if (pipe2(in, O_CLOEXEC) != 0) return;
+    if (output == kCaptured && pipe2(out, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, in[0], STDIN_FILENO);
+    if (output == kCaptured) {
+      posix_spawn_file_actions_adddup2(&files, out[1], STDOUT_FILENO);
+    } else {
+      posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    std::vector<QByteArray> words{program.toLocal8Bit()};
+    for (const QString& argument : arguments) words.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    if (posix_spawnp(&pid_, argv[0], &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&files);
+    close(in[0]);
+    input_ = in[1];
+    if (output == kCaptured) {
+      close(out[1]);
+      output_ = out[0];
+      fcntl(output_, F_SETFL, O_NONBLOCK);
+    }
+  }
+  ~Child() {
+    Kill();
+    CloseInput();
+    if (output_ >= 0) close(output_);
+  }
+  bool Started() const { return pid_ > 0; }
+  void Write(const QByteArray& text) {
+    for (qsizetype at = 0; at < text.size();) {
+      const ssize_t wrote = write(input_, text.constData() + at, text.size() - at);
+      if (wrote <= 0) return;
+      at += wrote;
+    }
+  }
+  void CloseInput() {
+    if (input_ >= 0) close(input_);
+    input_ = -1;
+  }
+  bool Running() {
+    if (pid_ <= 0 || ended_) return false;
+    ended_ = waitpid(pid_, nullptr, WNOHANG) == pid_;
+    return !ended_;
+  }
+  bool WaitForEnd(int ms) {
+    return QTest::qWaitFor(
+        [&] {
+          Drain();
+          return !Running();
+        },
+        ms);
+  }
+  bool WaitForOutput(int ms) {
+    return QTest::qWaitFor(
+        [&] {
+          Drain();
+          return !read_.isEmpty();
+        },
+        ms);
+  }
+  QByteArray Read() {
+    Drain();
+    return read_;
+  }
+  void Kill() {
+    if (!Running()) return;
+    kill(pid_, SIGKILL);
+    ended_ = waitpid(pid_, nullptr, 0) == pid_;
+  }
+
+ private:
+  void Drain() {
+    char buffer[4096];
+    ssize_t got;
+    while (output_ >= 0 && (got = read(output_, buffer, sizeof buffer)) > 0)
+      read_.append(buffer, got);
+  }
+  pid_t pid_ = -1;
+  int input_ = -1, output_ = -1;
+  bool ended_ = false;
+  QByteArray read_;
+};
+
 // Another program, run to its end while this one goes on answering the X
 // server (xclip -o asks this program for its text).
 QByteArray Run(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForStarted(kPatience)) return "(did not start)";
-  process.write(input);
-  process.closeWriteChannel();
-  if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, kPatience)) {
-    process.kill();
-    process.waitForFinished();
-    return "(did not end)";
-  }
-  return process.readAllStandardOutput();
+  Child child(program, arguments);
+  if (!child.Started()) return "(did not start)";
+  child.Write(input);
+  child.CloseInput();
+  if (!child.WaitForEnd(kPatience)) return "(did not end)";
+  return child.Read();
 }
 
 // What another program gets when it pastes.
@@ -61,15 +159,12 @@ QByteArray ClipboardOwner() {
 // stays behind to serve it.
 bool CopyElsewhere(const QByteArray& text) {
   const QByteArray before = ClipboardOwner();
-  QProcess xclip;
-  xclip.setStandardOutputFile(QProcess::nullDevice());
-  xclip.setStandardErrorFile(QProcess::nullDevice());
-  xclip.start(QStringLiteral("xclip"), {"-i", "-selection", "clipboard"});
-  if (!xclip.waitForStarted(kPatience)) return false;
-  xclip.write(text);
-  xclip.closeWriteChannel();
+  Child xclip(QStringLiteral("xclip"), {"-i", "-selection", "clipboard"}, Child::kDiscarded);
+  if (!xclip.Started()) return false;
+  xclip.Write(text);
+  xclip.CloseInput();
   // It goes on in the background, where it takes the clipboard.
-  if (!xclip.waitForFinished(kPatience)) return false;
+  if (!xclip.WaitForEnd(kPatience)) return false;
   return QTest::qWaitFor(
       [&] {
         const QByteArray owner = ClipboardOwner();
@@ -363,11 +458,10 @@ class ConverterWindowTest : public QObject {
 
   void pasteAndCopyWithNobodyOwningTheClipboardIsRefused() {
     // Another program takes the clipboard and ends without handing it on.
-    QProcess holder;
-    holder.start(QStringLiteral(TALVOK_X11_PROBE), {"hold"});
-    QVERIFY(holder.waitForReadyRead(kPatience));
-    holder.kill();
-    QVERIFY(holder.waitForFinished(kPatience));
+    Child holder(QStringLiteral(TALVOK_X11_PROBE), {"hold"});
+    QVERIFY(holder.WaitForOutput(kPatience));
+    holder.Kill();
+    QVERIFY(!holder.Running());
     QTRY_COMPARE_WITH_TIMEOUT(ClipboardOwner(), QByteArray("0"), kPatience);
     QCOMPARE(ClickAnswering(window_->paste_copy_button()).text, kRefused);
   }
@@ -376,16 +470,13 @@ class ConverterWindowTest : public QObject {
   // as with a clipboard that another program holds open on Windows.
   void pasteAndCopyLeavesASilentOwnerAlone() {
     Type(lower(), QStringLiteral("12"));
-    QProcess holder;
-    holder.start(QStringLiteral(TALVOK_X11_PROBE), {"hold"});
-    QVERIFY(holder.waitForReadyRead(kPatience));
+    Child holder(QStringLiteral(TALVOK_X11_PROBE), {"hold"});
+    QVERIFY(holder.WaitForOutput(kPatience));
     const SeenBox box = ClickAnswering(window_->paste_copy_button());
     QVERIFY2(!box.shown, qPrintable(box.text));
     QCOMPARE(lower()->text(), QStringLiteral("12"));
     QCOMPARE(upper()->text(), QStringLiteral("壹拾贰元整"));
-    QCOMPARE(holder.state(), QProcess::Running);  // still the owner
-    holder.kill();
-    holder.waitForFinished(kPatience);
+    QVERIFY(holder.Running());  // still the owner
   }
 
   void aboutShowsSixLinesAndOpensTheAddressInTheBrowser() {

@@ -31,10 +31,12 @@ expect_pasted() {  # expect_pasted TEXT WHAT
   wait_until pasted_is "$1" || fail "$2: another program pastes '$(pasted)', not '$1'"
 }
 owner() { "$probe" owner "$1"; }
-# Keepers serving this display (others may run for other displays).
+# Keepers serving this display (others may run for other displays). Under
+# qemu-user (an arm64 build) the keeper's command line is the emulator's,
+# with the keeper's path after it.
 keepers() {
   local pid
-  for pid in $(pgrep -f '^talvok-clipboard$'); do
+  for pid in $(pgrep -f '(^|/)talvok-clipboard$'); do
     [[ $(ps -o stat= -p "$pid") == Z* ]] && continue
     tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" && echo "$pid"
   done

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The arm64 build's tests under qemu-aarch64, then its Debian package made and
+# checked as the amd64 one is. Run by scripts/test.sh after
+# `cmake --build --preset linux-arm64`, and only this way (it refuses to run
+# outside a PID namespace of its own; scripts/foreign-arch.sh says why):
+#   unshare --user --map-root-user --mount --pid --fork --mount-proc \
+#     bash scripts/test-arm64.sh
+# Fails when any test fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/foreign-arch.sh
+foreign_arch_guard scripts/test-arm64.sh
+foreign_arch_binfmt arm64
+
+build=build/linux-arm64
+# The static core, model and talvok-cli tests, run by ctest through
+# qemu-aarch64; the Linux dialog's QTest and desktop tests, the real arm64
+# talvok on Xvfb with its arm64 keeper. qemu-user ignores the address-space
+# limit the constant-memory test sets, so there it would only stream 1.2 GB
+# slowly.
+ctest --preset linux-arm64 -j 2 -E ALineLargerThanMemoryIsJudgedInConstantMemory
+
+deb=$(bash scripts/make-deb.sh "$build" build/deb-arm64)
+bash scripts/check-deb.sh "$deb" "$build/bin/x11_probe"
