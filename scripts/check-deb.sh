@@ -57,7 +57,7 @@ while read -r mode owner _ _ _ path _; do
 done <"$tmp/listing"
 
 step "fields"
-dpkg-deb -f "$deb" Package Version Architecture Depends Built-Using Installed-Size
+dpkg-deb -f "$deb" Package Version Architecture Depends Recommends Built-Using Installed-Size
 version=$(dpkg-parsechangelog -l "$root/packaging/debian/changelog" -S Version)
 arch=$(dpkg --print-architecture)
 [[ $(dpkg-deb -f "$deb" Package Version Architecture) == "Package: talvok
@@ -77,6 +77,19 @@ for program in usr/bin/talvok usr/bin/talvok-cli usr/libexec/talvok/talvok-clipb
   done
 done
 readelf -d "$tree/usr/bin/talvok-cli" | grep -q '(NEEDED)' && fail "talvok-cli is not linked statically"
+# A Chinese font comes with the package (any of the alternatives), and Qt's
+# Wayland plugin for the Qt that talvok loads is recommended.
+[[ ", $depends," == *", fonts-wqy-zenhei | fonts-noto-cjk | fonts-wqy-microhei,"* ]] ||
+  fail "Depends names no Chinese font: $depends"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+qt_major=$(readelf -d "$tree/usr/bin/talvok" | sed -n 's/.*(NEEDED).*\[libQt\([56]\)Widgets\.so.*/\1/p')
+case $qt_major in
+  5) plugin=qtwayland5 ;;
+  6) plugin=qt6-wayland ;;
+  *) plugin= ;;
+esac
+[[ -n $plugin && " ${recommends//,/ } " == *" $plugin "* ]] ||
+  fail "talvok loads Qt ${qt_major:-?}, and Recommends is '$recommends', not its Wayland plugin"
 
 step "lintian"
 lintian --allow-root --fail-on none --display-info --show-overrides --tag-display-limit 0 "$deb" | tee "$tmp/lintian"

@@ -89,6 +89,20 @@ done
 cd "$work"
 dpkg-shlibdeps -Tdebian/talvok.substvars "${dynamic[@]}"
 echo "talvok:Built-Using=$built_using" >>debian/talvok.substvars
+# Every text of the dialog is Chinese: without a font that has the characters
+# they are all boxes. The first alternative is the one apt installs on a
+# machine with none: WenQuanYi Zen Hei, the font the dialog's layout is tested
+# with, at 7 MB against Noto CJK's 57 MB; a desktop that already has Noto CJK
+# or WenQuanYi Micro Hei needs nothing more.
+echo "talvok:Font=fonts-wqy-zenhei | fonts-noto-cjk | fonts-wqy-microhei" >>debian/talvok.substvars
+# Qt's Wayland plugin for the Qt the dialog is built with: with it the dialog
+# runs natively on a Wayland desktop, without it through Xwayland.
+qt=$(sed -n 's/^TALVOK_QT:[A-Z]*=//p' "$build/CMakeCache.txt")
+case $qt in
+  5) echo "talvok:Recommends=qtwayland5" ;;
+  6) echo "talvok:Recommends=qt6-wayland" ;;
+  *) die "the build has no Qt dialog (TALVOK_QT=$qt)" ;;
+esac >>debian/talvok.substvars
 dpkg-gencontrol -ptalvok -Pdebian/talvok -Tdebian/talvok.substvars
 
 cd "$pkg"
