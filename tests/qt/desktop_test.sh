@@ -49,7 +49,8 @@ has_window() { [[ -n $(window "$1") ]]; }
 dialog_caption='^岚溪塔沃克 \(v1\.1\.2\)$'
 
 start_talvok() {
-  "$talvok" >/dev/null 2>&1 &
+  # As a desktop starts it: talvok picks the platform itself.
+  env -u QT_QPA_PLATFORM "$talvok" >/dev/null 2>&1 &
   app=$!
   wait_until has_window "$dialog_caption" || { fail "the dialog did not open"; return 1; }
   xdotool windowfocus --sync "$(window "$dialog_caption")"
