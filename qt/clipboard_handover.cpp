@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,29 +38,25 @@ QString KeeperPath() {
 // Starts the keeper with 0 and 1 on `channel`, 2 as this program's, no other
 // descriptor, in the root folder (it holds no folder busy), in a session of
 // its own (the terminal's hang-up does not reach it), with every signal's
-// default action and none blocked. 0 when it cannot start.
+// default action and none blocked. fork and exec rather than posix_spawn,
+// which leaves the C library's own signals ignored in the new program. 0
+// when it cannot start.
 pid_t StartKeeper(const QByteArray& path, int channel) {
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_adddup2(&files, channel, STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&files, channel, STDOUT_FILENO);
-  posix_spawn_file_actions_addclosefrom_np(&files, STDERR_FILENO + 1);
-  posix_spawn_file_actions_addchdir_np(&files, "/");
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   char* argv[] = {const_cast<char*>("talvok-clipboard"), nullptr};
-  pid_t pid = 0;
-  const bool started = posix_spawn(&pid, path.constData(), &files, &attributes, argv, environ) == 0;
-  posix_spawn_file_actions_destroy(&files);
-  posix_spawnattr_destroy(&attributes);
-  return started ? pid : 0;
+  const pid_t pid = fork();
+  if (pid != 0) return pid < 0 ? 0 : pid;
+  // The child of a program with threads: only async-signal-safe calls.
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &default_action, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (dup2(channel, STDIN_FILENO) < 0 || dup2(channel, STDOUT_FILENO) < 0) _exit(127);
+  close_range(STDERR_FILENO + 1, ~0U, 0);
+  if (chdir("/") != 0 || setsid() < 0) _exit(127);
+  execve(path.constData(), argv, environ);
+  _exit(127);
 }
 
 // Writes all of `bytes`; a keeper that went away gives EPIPE, not SIGPIPE.
