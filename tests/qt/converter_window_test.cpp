@@ -307,6 +307,8 @@ class ConverterWindowTest : public QObject {
   void copyPlacesTheStoredTextNotTheField() {
     Type(lower(), QStringLiteral("12"));
     Type(upper(), QStringLiteral("X"));
+    // Qt asks the validator outside edits too: that is no refused edit.
+    QVERIFY(lower()->hasAcceptableInput());
     QVERIFY(ClickAnswering(window_->copy_button()).shown);
     QCOMPARE(Pasted(), QStringLiteral("壹拾贰元整"));
     Type(lower(), QStringLiteral("a"));
@@ -486,6 +488,24 @@ class ConverterWindowTest : public QObject {
     QCOMPARE(lower()->text(), QStringLiteral("12"));
     QCOMPARE(owner->state(), QProcess::Running);  // still the owner
   }
+
+#ifdef TALVOK_FAULT_INJECTION
+  // Built over the model with its fault points and run with TALVOK_FAULTS
+  // naming one of Paste-and-copy's allocations (paste-clean, convert):
+  // memory runs out there. The view's guard says so, and the fields and the
+  // clipboard are as they were.
+  void outOfMemoryDuringPasteAndCopyChangesNothing() {
+    QVERIFY(CopyElsewhere("1,234.5\n"));
+    const SeenBox box = ClickAnswering(window_->paste_copy_button());
+    QCOMPARE(box.title, QStringLiteral("Talvok"));
+    QCOMPARE(box.text, QStringLiteral("内存不足。"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(lower()->text(), QString());
+    QCOMPARE(upper()->text(), QString());
+    QVERIFY(!clipboard_->OwnsText());
+    QCOMPARE(Pasted(), QStringLiteral("1,234.5\n"));
+  }
+#endif
 
   void aboutShowsSixLinesAndOpensTheAddressInTheBrowser() {
     UrlRecorder browser;
