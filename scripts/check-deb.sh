@@ -41,7 +41,8 @@ usr/share/icons/hicolor/32x32/apps/talvok.png
 usr/share/icons/hicolor/48x48/apps/talvok.png
 usr/share/lintian/overrides/talvok
 usr/share/man/man1/talvok-cli.1.gz
-usr/share/man/man1/talvok.1.gz"
+usr/share/man/man1/talvok.1.gz
+usr/share/man/zh_CN/man1/talvok.1.gz"
 files=$(awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' "$tmp/listing" | LC_ALL=C sort)
 [[ $files == "$expected" ]] || fail "the package's files are not the expected ones:
 $(diff <(echo "$expected") <(echo "$files"))"
@@ -95,6 +96,26 @@ step "lintian"
 lintian --allow-root --fail-on none --display-info --show-overrides --tag-display-limit 0 "$deb" | tee "$tmp/lintian"
 ((PIPESTATUS[0] == 0)) || fail "lintian did not run"
 grep -q '^[EW]: ' "$tmp/lintian" && fail "lintian reports errors or warnings"
+
+step "the dialog's manual pages, as man shows them"
+# The English page in ASCII, read right in the C locale too (the Chinese
+# texts by their code points); the Chinese page in UTF-8. Not one warning.
+page=$tree/usr/share/man/man1/talvok.1.gz
+LC_ALL=C grep -q '[^[:print:][:space:]]' <(zcat "$page") && fail "talvok.1 is not ASCII"
+for locale in C C.UTF-8; do
+  warnings=$(LC_ALL=$locale MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$tmp/man.txt")
+  [[ -z $warnings ]] || fail "man talvok in the $locale locale warns: $warnings"
+  grep -m 1 -A 1 '1234\.56' "$tmp/man.txt" | sed "s/^ */$locale: /"
+  if [[ $locale == C ]]; then
+    grep -q '<U+58F9>' "$tmp/man.txt" || fail "talvok.1 names no code point in the C locale"
+  else
+    grep -q '壹' "$tmp/man.txt" || fail "talvok.1 shows no Chinese character in UTF-8"
+  fi
+done
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l \
+  "$tree/usr/share/man/zh_CN/man1/talvok.1.gz" 2>&1 >"$tmp/man.txt")
+[[ -z $warnings ]] || fail "the Chinese page of talvok warns: $warnings"
+grep -q '壹仟贰佰叁拾肆元伍角陆分' "$tmp/man.txt" || fail "the Chinese page shows no uppercase example"
 
 step "desktop-file-validate"
 desktop-file-validate "$tree/usr/share/applications/talvok.desktop" && echo "talvok.desktop: valid" ||

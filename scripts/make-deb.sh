@@ -58,7 +58,7 @@ cd "$pkg"
 # As Debian strips: the symbols, the compilers' names (.comment) and .note go;
 # the build id stays.
 strip --remove-section=.comment --remove-section=.note "${programs[@]}"
-gzip -9n usr/share/man/man1/*.1
+find usr/share/man -name '*.1' -exec gzip -9n {} +
 install -D -m 644 "$debian/copyright" usr/share/doc/talvok/copyright
 gzip -9n <"$debian/changelog" >usr/share/doc/talvok/changelog.gz
 install -D -m 644 "$debian/talvok.lintian-overrides" usr/share/lintian/overrides/talvok
