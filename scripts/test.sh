@@ -11,6 +11,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=$(nproc)
+# Every process the tests start, and whatever those start in turn, inherits
+# this mark: at the end none of them may be left running.
+export TALVOK_TEST_RUN=$$.$(date +%s%N)
 
 bash scripts/install-deps.sh
 
@@ -82,3 +85,25 @@ wine_session_start en_US
 wine_session_keep_desktop build/mingw-x86_64/bin/desktop_keeper.exe
 ctest --preset mingw-x86_64 -L codepage
 wine_session_stop
+
+step "no process that the tests started is left running"
+left_running() {
+  local file pid state
+  for file in $(grep -lzxF "TALVOK_TEST_RUN=$TALVOK_TEST_RUN" /proc/[0-9]*/environ 2>/dev/null); do
+    pid=${file#/proc/}
+    pid=${pid%/environ}
+    state=$(ps -o stat= -p "$pid" 2>/dev/null)
+    [[ $pid != "$$" && $pid != "$BASHPID" && -n $state && $state != Z* ]] && echo "$pid"
+  done
+}
+# What has just been told to stop may take a moment (wineserver, say).
+for _ in $(seq 300); do
+  [[ -z $(left_running) ]] && break
+  sleep 0.1
+done
+if [[ -n $(left_running) ]]; then
+  echo "left running:" >&2
+  ps -o pid=,ppid=,args= -p "$(left_running | paste -sd ,)" >&2
+  exit 1
+fi
+echo "none"

@@ -13,6 +13,20 @@ app=
 keeper=$(dirname "$talvok")/../libexec/talvok/talvok-clipboard
 work=$(mktemp -d /tmp/talvok-desktop.XXXXXX)
 trap 'rm -rf "$work"' EXIT
+# Every process this test starts, and whatever those start in turn (the
+# session bus's daemon, the programs it starts), inherits this mark; at the
+# end none may be left.
+export TALVOK_DESKTOP_TEST=$work
+started_here() {
+  local file pid state
+  for file in $(grep -lzxF "TALVOK_DESKTOP_TEST=$work" /proc/[0-9]*/environ 2>/dev/null); do
+    pid=${file#/proc/}
+    pid=${pid%/environ}
+    state=$(ps -o stat= -p "$pid" 2>/dev/null)
+    [[ $pid != "$$" && $pid != "$BASHPID" && -n $state && $state != Z* ]] && echo "$pid"
+  done
+}
+nothing_left() { [[ -z $(started_here) ]]; }
 # talvok starts from a folder of its own with a file open on descriptor 7,
 # as from a shell script: the keeper must hold neither.
 scratch=$work/scratch
@@ -253,13 +267,25 @@ if command -v xfsettingsd >/dev/null && command -v dbus-run-session >/dev/null; 
   else
     fail "xfsettingsd did not become the clipboard manager"
   fi
-  kill "$manager" 2>/dev/null
+  # dbus-run-session ends its bus when it ends, but not what the bus has
+  # started (the accessibility bus and its registry): they end with it here.
+  pids=$(started_here)
+  echo "the clipboard manager's session: $(ps -o comm= -p "${pids//$'\n'/,}" | paste -sd ' ')"
+  # shellcheck disable=SC2086
+  kill $pids 2>/dev/null
   wait "$manager" 2>/dev/null
 else
   echo "SKIP: no clipboard manager installed (xfce4-settings)"
 fi
 
 running && kill "$app"
+# Nothing this test started goes on running: the keepers have ended when
+# another program copied, the session bus with the clipboard manager.
+if ! wait_until nothing_left; then
+  fail "processes left running: $(ps -o pid=,comm= -p "$(started_here | paste -sd ,)" | paste -sd ' ')"
+  # shellcheck disable=SC2046
+  kill $(started_here) 2>/dev/null
+fi
 if ((failures)); then
   echo "$failures failure(s)"
   exit 1
