@@ -35,7 +35,7 @@ echo "package made and checked in $((SECONDS - started)) s"
 
 step "the Linux dialog built with Qt 6 (the native build above uses Qt 5)"
 cmake -S . -B build/qt6 -DCMAKE_BUILD_TYPE=Release -DTALVOK_QT=6 -DTALVOK_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build/qt6 -j "$jobs" --target talvok converter_window_tests x11_probe
+cmake --build build/qt6 -j "$jobs" --target talvok converter_window_tests converter_window_fault_tests x11_probe
 ctest --test-dir build/qt6 -L qt --output-on-failure
 
 step "native tests under AddressSanitizer and UBSan"
