@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QValidator>
@@ -72,6 +73,17 @@ void ShowMessageBox(QWidget* owner, const QString& caption, const QString& text,
   QPushButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
+  // Wide enough for its caption beside the title bar's icon and buttons: a
+  // box as narrow as 复制成功！ has its caption cut to nothing, whether a
+  // window manager or Qt itself (on Wayland) draws the title bar.
+  QFont title_font = box.font();
+  title_font.setBold(true);
+  const QFontMetrics title(title_font);
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(title.horizontalAdvance(caption) + 6 * title.height(), 0,
+                                  QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
   box.exec();
 }
 
