@@ -97,20 +97,23 @@ lintian --allow-root --fail-on none --display-info --show-overrides --tag-displa
 ((PIPESTATUS[0] == 0)) || fail "lintian did not run"
 grep -q '^[EW]: ' "$tmp/lintian" && fail "lintian reports errors or warnings"
 
-step "the dialog's manual pages, as man shows them"
-# The English page in ASCII, read right in the C locale too (the Chinese
-# texts by their code points); the Chinese page in UTF-8. Not one warning.
-page=$tree/usr/share/man/man1/talvok.1.gz
-LC_ALL=C grep -q '[^[:print:][:space:]]' <(zcat "$page") && fail "talvok.1 is not ASCII"
-for locale in C C.UTF-8; do
-  warnings=$(LC_ALL=$locale MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$tmp/man.txt")
-  [[ -z $warnings ]] || fail "man talvok in the $locale locale warns: $warnings"
-  grep -m 1 -A 1 '1234\.56' "$tmp/man.txt" | sed "s/^ */$locale: /"
-  if [[ $locale == C ]]; then
-    grep -q '<U+58F9>' "$tmp/man.txt" || fail "talvok.1 names no code point in the C locale"
-  else
-    grep -q '壹' "$tmp/man.txt" || fail "talvok.1 shows no Chinese character in UTF-8"
-  fi
+step "the manual pages, as man shows them"
+# The English pages in ASCII, read right in the C locale too (the Chinese
+# texts by their code points); the dialog's Chinese page in UTF-8. Not one
+# warning.
+for name in talvok talvok-cli; do
+  page=$tree/usr/share/man/man1/$name.1.gz
+  LC_ALL=C grep -q '[^[:print:][:space:]]' <(zcat "$page") && fail "$name.1 is not ASCII"
+  for locale in C C.UTF-8; do
+    warnings=$(LC_ALL=$locale MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$tmp/man.txt")
+    [[ -z $warnings ]] || fail "man $name in the $locale locale warns: $warnings"
+    grep -m 1 -A 1 '1234\.56' "$tmp/man.txt" | sed "s/^ */$name, $locale: /"
+    if [[ $locale == C ]]; then
+      grep -q '<U+58F9>' "$tmp/man.txt" || fail "$name.1 names no code point in the C locale"
+    else
+      grep -q '壹' "$tmp/man.txt" || fail "$name.1 shows no Chinese character in UTF-8"
+    fi
+  done
 done
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l \
   "$tree/usr/share/man/zh_CN/man1/talvok.1.gz" 2>&1 >"$tmp/man.txt")
