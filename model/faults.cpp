@@ -9,7 +9,9 @@ namespace talvok::faults {
 
 namespace {
 
-bool g_failNextAllocation = false;
+// Per thread: the fault hits the action that set it up, not a toolkit's
+// thread that allocates meanwhile.
+thread_local bool g_failNextAllocation = false;
 
 // The list, read once; reading it allocates nothing.
 const char* List() {

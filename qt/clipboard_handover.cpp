@@ -1,17 +1,17 @@
 #include "qt/clipboard_handover.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QSocketNotifier>
 #include <QTimer>
-#include <csignal>
+#include <cerrno>
 
 #include "qt/x11_clipboard.h"
 #include "qt/x11_selection.h"
@@ -21,6 +21,9 @@ extern char** environ;
 namespace talvok {
 
 namespace {
+
+// How long a clipboard manager or the keeper may take to take the text over.
+constexpr int kHandOverMs = 5000;
 
 // The keeper sits where the program's own files are: beside bin/ in
 // libexec/talvok/, whether installed (/usr/bin/talvok,
@@ -32,76 +35,90 @@ QString KeeperPath() {
       .canonicalFilePath();
 }
 
-// Starts the keeper with `text` on its standard input and its other streams
-// on /dev/null: a keeper that held the program's output open would keep a
-// shell's `$(talvok)` waiting for as long as it runs. Its own session, so
-// that the terminal's hang-up does not reach it. 0 when it cannot start.
-pid_t StartKeeper(const QByteArray& path, const QByteArray& text) {
-  int feed[2];
-  if (pipe2(feed, O_CLOEXEC) != 0) return 0;
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_adddup2(&files, feed[0], STDIN_FILENO);
-  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGTERM);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+// Starts the keeper with 0 and 1 on `channel`, 2 as this program's, no other
+// descriptor, in the root folder (it holds no folder busy), in a session of
+// its own (the terminal's hang-up does not reach it), with every signal's
+// default action and none blocked. fork and exec rather than posix_spawn,
+// which leaves the C library's own signals ignored in the new program. 0
+// when it cannot start.
+pid_t StartKeeper(const QByteArray& path, int channel) {
   char* argv[] = {const_cast<char*>("talvok-clipboard"), nullptr};
-  pid_t pid = 0;
-  const bool started = posix_spawn(&pid, path.constData(), &files, &attributes, argv, environ) == 0;
-  posix_spawn_file_actions_destroy(&files);
-  posix_spawnattr_destroy(&attributes);
-  close(feed[0]);
-  if (started) {
-    // The keeper reads everything before it touches the display; one that
-    // failed to start reading must not end this program with SIGPIPE.
-    struct sigaction quiet {};
-    struct sigaction old {};
-    quiet.sa_handler = SIG_IGN;
-    sigaction(SIGPIPE, &quiet, &old);
-    for (qsizetype done = 0; done < text.size();) {
-      const ssize_t n = write(feed[1], text.constData() + done, text.size() - done);
-      if (n <= 0) break;
-      done += n;
-    }
-    sigaction(SIGPIPE, &old, nullptr);
+  const pid_t pid = fork();
+  if (pid != 0) return pid < 0 ? 0 : pid;
+  // The child of a program with threads: only async-signal-safe calls.
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &default_action, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (dup2(channel, STDIN_FILENO) < 0 || dup2(channel, STDOUT_FILENO) < 0) _exit(127);
+  close_range(STDERR_FILENO + 1, ~0U, 0);
+  if (chdir("/") != 0 || setsid() < 0) _exit(127);
+  execve(path.constData(), argv, environ);
+  _exit(127);
+}
+
+// Writes all of `bytes`; a keeper that went away gives EPIPE, not SIGPIPE.
+bool SendAll(int fd, const QByteArray& bytes) {
+  for (qsizetype done = 0; done < bytes.size();) {
+    const ssize_t n = send(fd, bytes.constData() + done,
+                           static_cast<std::size_t>(bytes.size() - done), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += n;
   }
-  close(feed[1]);
-  return started ? pid : 0;
+  return true;
+}
+
+// Waits, in the event loop, for the keeper's one byte: true for '1' (it
+// owns the clipboard); false for '0', the end of the stream, or no answer
+// within the time allowed.
+bool KeeperOwns(int fd) {
+  QEventLoop wait;
+  bool owns = false;
+  QSocketNotifier readable(fd, QSocketNotifier::Read);
+  QObject::connect(&readable, &QSocketNotifier::activated, &wait, [&] {
+    char status = 0;
+    ssize_t n;
+    do {
+      n = read(fd, &status, 1);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    owns = n == 1 && status == '1';
+    wait.quit();
+  });
+  QTimer::singleShot(kHandOverMs, &wait, &QEventLoop::quit);
+  wait.exec();
+  return owns;
 }
 
 }  // namespace
 
 void HandOverCopiedText(X11Clipboard& clipboard) {
-  if (!clipboard.OwnsText() || x11::ClipboardManagerRuns()) return;
+  if (!clipboard.OwnsText()) return;
+  if (x11::ClipboardManagerRuns()) {
+    clipboard.SaveToManager(std::chrono::milliseconds(kHandOverMs));
+    return;
+  }
   const QString keeper = KeeperPath();
   if (keeper.isEmpty()) return;
-  const pid_t pid = StartKeeper(keeper.toLocal8Bit(), clipboard.OwnText().toUtf8());
-  if (pid == 0) return;
-
-  // The program must not end before the keeper owns the clipboard: a
-  // program that pasted in between would find nothing.
-  QEventLoop wait;
-  QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, &wait, [&] {
-    if (!clipboard.OwnsText()) wait.quit();
-  });
-  // A keeper that could not take the clipboard ends at once.
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, &wait, [&] {
-    if (waitpid(pid, nullptr, WNOHANG) == pid) wait.quit();
-  });
-  watch.start(20);
-  QTimer::singleShot(3000, &wait, &QEventLoop::quit);
-  if (clipboard.OwnsText()) wait.exec();
+  int channel[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0) return;
+  const pid_t pid = StartKeeper(keeper.toLocal8Bit(), channel[1]);
+  close(channel[1]);
+  if (pid != 0) {
+    const QByteArray text = clipboard.OwnText().toUtf8();
+    // The program must not end before the keeper owns the clipboard: a
+    // program that pasted in between would find nothing.
+    if (SendAll(channel[0], QByteArray::number(text.size()) + '\n' + text)) {
+      fcntl(channel[0], F_SETFL, fcntl(channel[0], F_GETFL) | O_NONBLOCK);
+      KeeperOwns(channel[0]);
+    }
+    // A keeper that gave up has ended: not left a zombie until we end.
+    waitpid(pid, nullptr, WNOHANG);
+  }
+  close(channel[0]);
 }
 
 }  // namespace talvok

@@ -10,10 +10,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QValidator>
-#include <functional>
 #include <new>
 #include <utility>
 
@@ -37,20 +37,16 @@ constexpr char16_t kLongestLower[] = u"999999999999.99";
 
 // Refuses an edit of the lowercase field before it reaches the field, so the
 // text, the caret and the selection stay as they were, and the field's undo
-// with them. The model judges; a refusal is told to it.
+// with them. The model judges. Only a judge: Qt asks it outside edits too
+// (setText, hasAcceptableInput); a refused edit is told to the model from
+// the field's inputRejected.
 class LowerValidator : public QValidator {
  public:
-  LowerValidator(std::function<void()> refused, QObject* parent)
-      : QValidator(parent), refused_(std::move(refused)) {}
+  using QValidator::QValidator;
 
   State validate(QString& input, int&) const override {
-    if (ConverterModel::AcceptsLower(U16(input))) return Acceptable;
-    refused_();
-    return Invalid;
+    return ConverterModel::AcceptsLower(U16(input)) ? Acceptable : Invalid;
   }
-
- private:
-  std::function<void()> refused_;
 };
 
 // A field wide enough to show `text` whole in its font.
@@ -75,6 +71,17 @@ void ShowMessageBox(QWidget* owner, const QString& caption, const QString& text,
   QPushButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
+  // Wide enough for its caption beside the title bar's icon and buttons: a
+  // box as narrow as 复制成功！ has its caption cut to nothing, whether a
+  // window manager or Qt itself (on Wayland) draws the title bar.
+  QFont title_font = box.font();
+  title_font.setBold(true);
+  const QFontMetrics title(title_font);
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(title.horizontalAdvance(caption) + 6 * title.height(), 0,
+                                  QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
   box.exec();
 }
 
@@ -127,8 +134,7 @@ ConverterWindow::ConverterWindow(ClipboardPort& clipboard, QWidget* parent)
   upper_label->setBuddy(upper_);
   FitWidth(lower_, kLongestLower);
   FitWidth(upper_, kLongestUpper);
-  lower_->setValidator(
-      new LowerValidator([this] { Guarded([this] { model_.LowerEditRefused(); }); }, lower_));
+  lower_->setValidator(new LowerValidator(lower_));
 
   auto* fields = new QGridLayout(group);
   fields->addWidget(lower_label, 0, 0);
@@ -160,6 +166,8 @@ ConverterWindow::ConverterWindow(ClipboardPort& clipboard, QWidget* parent)
 
   connect(lower_, &QLineEdit::textChanged, this,
           [this] { Guarded([this] { model_.LowerEdited(); }); });
+  connect(lower_, &QLineEdit::inputRejected, this,
+          [this] { Guarded([this] { model_.LowerEditRefused(); }); });
   connect(copy_, &QPushButton::clicked, this, [this] { Guarded([this] { model_.Copy(); }); });
   connect(paste_copy_, &QPushButton::clicked, this,
           [this] { Guarded([this] { model_.PasteAndCopy(); }); });

@@ -42,6 +42,22 @@ xcb_atom_t XcbConnection::Atom(std::string_view name) const {
   return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
+std::vector<xcb_atom_t> XcbConnection::Atoms(std::initializer_list<std::string_view> names) const {
+  std::vector<xcb_intern_atom_cookie_t> cookies;
+  cookies.reserve(names.size());
+  for (const std::string_view name : names) {
+    cookies.push_back(
+        xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data()));
+  }
+  std::vector<xcb_atom_t> atoms;
+  atoms.reserve(names.size());
+  for (const xcb_intern_atom_cookie_t cookie : cookies) {
+    const auto reply = Owned(xcb_intern_atom_reply(connection_, cookie, nullptr));
+    atoms.push_back(reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE));
+  }
+  return atoms;
+}
+
 xcb_window_t XcbConnection::SelectionOwner(xcb_atom_t selection) const {
   const auto reply = Owned(xcb_get_selection_owner_reply(
       connection_, xcb_get_selection_owner(connection_, selection), nullptr));
@@ -54,6 +70,21 @@ xcb_window_t XcbConnection::MakeWindow() const {
   xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, 1, 1, 0,
                     XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
   return window;
+}
+
+xcb_timestamp_t XcbConnection::ServerTime(xcb_window_t window) const {
+  // An empty append changes nothing but still tells of a change, with the
+  // server's time.
+  xcb_change_property(connection_, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
+                      8, 0, "");
+  xcb_flush(connection_);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Event event = WaitForEvent(deadline)) {
+    if (KindOf(*event) != XCB_PROPERTY_NOTIFY) continue;
+    const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+    if (change->window == window && change->atom == XCB_ATOM_WM_NAME) return change->time;
+  }
+  return XCB_CURRENT_TIME;
 }
 
 Event XcbConnection::WaitForEvent(std::chrono::steady_clock::time_point deadline) const {

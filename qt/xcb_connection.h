@@ -7,8 +7,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace talvok::x11 {
 
@@ -29,10 +31,16 @@ class XcbConnection {
 
   // The atom named `name`; XCB_ATOM_NONE when the server cannot be asked.
   xcb_atom_t Atom(std::string_view name) const;
+  // The atoms of all these names, asked for at once: one round trip.
+  std::vector<xcb_atom_t> Atoms(std::initializer_list<std::string_view> names) const;
   xcb_window_t SelectionOwner(xcb_atom_t selection) const;
   // An unmapped window of our own that hears of changes to its properties:
   // the requestor, or owner, of a selection.
   xcb_window_t MakeWindow() const;
+  // The server's time now, for taking or asking for a selection: the time
+  // of a change to a property of `window` (one of MakeWindow's). Events
+  // that arrive meanwhile are dropped: call it before owning or asking.
+  xcb_timestamp_t ServerTime(xcb_window_t window) const;
 
   // The next event, or nothing once `deadline` has passed or the connection
   // has broken.

@@ -54,7 +54,8 @@ usr/share/icons/hicolor/32x32/apps/talvok.png
 usr/share/icons/hicolor/48x48/apps/talvok.png
 usr/share/lintian/overrides/talvok
 usr/share/man/man1/talvok-cli.1.gz
-usr/share/man/man1/talvok.1.gz"
+usr/share/man/man1/talvok.1.gz
+usr/share/man/zh_CN/man1/talvok.1.gz"
 files=$(awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' "$tmp/listing" | LC_ALL=C sort)
 [[ $files == "$expected" ]] || fail "the package's files are not the expected ones:
 $(diff <(echo "$expected") <(echo "$files"))"
@@ -70,7 +71,7 @@ while read -r mode owner _ _ _ path _; do
 done <"$tmp/listing"
 
 step "fields"
-dpkg-deb -f "$deb" Package Version Architecture Depends Built-Using Installed-Size
+dpkg-deb -f "$deb" Package Version Architecture Depends Recommends Built-Using Installed-Size
 version=$(dpkg-parsechangelog -l "$root/packaging/debian/changelog" -S Version)
 [[ $(dpkg-deb -f "$deb" Package Version Architecture) == "Package: talvok
 Version: $version
@@ -97,11 +98,47 @@ for program in usr/bin/talvok usr/bin/talvok-cli usr/libexec/talvok/talvok-clipb
   done
 done
 readelf -d "$tree/usr/bin/talvok-cli" | grep -q '(NEEDED)' && fail "talvok-cli is not linked statically"
+# A Chinese font comes with the package (any of the alternatives), and Qt's
+# Wayland plugin for the Qt that talvok loads is recommended.
+[[ ", $depends," == *", fonts-wqy-zenhei | fonts-noto-cjk | fonts-wqy-microhei,"* ]] ||
+  fail "Depends names no Chinese font: $depends"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+qt_major=$(readelf -d "$tree/usr/bin/talvok" | sed -n 's/.*(NEEDED).*\[libQt\([56]\)Widgets\.so.*/\1/p')
+case $qt_major in
+  5) plugin=qtwayland5 ;;
+  6) plugin=qt6-wayland ;;
+  *) plugin= ;;
+esac
+[[ -n $plugin && " ${recommends//,/ } " == *" $plugin "* ]] ||
+  fail "talvok loads Qt ${qt_major:-?}, and Recommends is '$recommends', not its Wayland plugin"
 
 step "lintian"
 lintian --allow-root --fail-on none --display-info --show-overrides --tag-display-limit 0 "$deb" | tee "$tmp/lintian"
 ((PIPESTATUS[0] == 0)) || fail "lintian did not run"
 grep -q '^[EW]: ' "$tmp/lintian" && fail "lintian reports errors or warnings"
+
+step "the manual pages, as man shows them"
+# The English pages in ASCII, read right in the C locale too (the Chinese
+# texts by their code points); the dialog's Chinese page in UTF-8. Not one
+# warning.
+for name in talvok talvok-cli; do
+  page=$tree/usr/share/man/man1/$name.1.gz
+  LC_ALL=C grep -q '[^[:print:][:space:]]' <(zcat "$page") && fail "$name.1 is not ASCII"
+  for locale in C C.UTF-8; do
+    warnings=$(LC_ALL=$locale MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$tmp/man.txt")
+    [[ -z $warnings ]] || fail "man $name in the $locale locale warns: $warnings"
+    grep -m 1 -A 1 '1234\.56' "$tmp/man.txt" | sed "s/^ */$name, $locale: /"
+    if [[ $locale == C ]]; then
+      grep -q '<U+58F9>' "$tmp/man.txt" || fail "$name.1 names no code point in the C locale"
+    else
+      grep -q '壹' "$tmp/man.txt" || fail "$name.1 shows no Chinese character in UTF-8"
+    fi
+  done
+done
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l \
+  "$tree/usr/share/man/zh_CN/man1/talvok.1.gz" 2>&1 >"$tmp/man.txt")
+[[ -z $warnings ]] || fail "the Chinese page of talvok warns: $warnings"
+grep -q '壹仟贰佰叁拾肆元伍角陆分' "$tmp/man.txt" || fail "the Chinese page shows no uppercase example"
 
 step "desktop-file-validate"
 desktop-file-validate "$tree/usr/share/applications/talvok.desktop" && echo "talvok.desktop: valid" ||

@@ -19,6 +19,8 @@ packages=(
   # icon taken from the Windows one; xclip and a clipboard manager
   # (xfsettingsd, run under dbus-run-session) for its tests.
   qtbase5-dev qt6-base-dev libxcb1-dev icoutils xclip xfce4-settings dbus-daemon
+  # Its Wayland tests: weston, Qt's Wayland plugins and wl-clipboard.
+  weston qtwayland5 qt6-wayland wl-clipboard
   # Its Debian package, made with dpkg's tools and checked without installing.
   dpkg-dev lintian desktop-file-utils
   # The web page: clang's wasm32 target with Debian's wasi-libc and libc++,

@@ -76,7 +76,7 @@ cd "$pkg"
 # As Debian strips: the symbols, the compilers' names (.comment) and .note go;
 # the build id stays.
 "$strip" --remove-section=.comment --remove-section=.note "${programs[@]}"
-gzip -9n usr/share/man/man1/*.1
+find usr/share/man -name '*.1' -exec gzip -9n {} +
 install -D -m 644 "$debian/copyright" usr/share/doc/talvok/copyright
 gzip -9n <"$debian/changelog" >usr/share/doc/talvok/changelog.gz
 install -D -m 644 "$debian/talvok.lintian-overrides" usr/share/lintian/overrides/talvok
@@ -106,6 +106,20 @@ done
 cd "$work"
 dpkg-shlibdeps -Tdebian/talvok.substvars "${dynamic[@]}"
 echo "talvok:Built-Using=$built_using" >>debian/talvok.substvars
+# Every text of the dialog is Chinese: without a font that has the characters
+# they are all boxes. The first alternative is the one apt installs on a
+# machine with none: WenQuanYi Zen Hei, the font the dialog's layout is tested
+# with, at 7 MB against Noto CJK's 57 MB; a desktop that already has Noto CJK
+# or WenQuanYi Micro Hei needs nothing more.
+echo "talvok:Font=fonts-wqy-zenhei | fonts-noto-cjk | fonts-wqy-microhei" >>debian/talvok.substvars
+# Qt's Wayland plugin for the Qt the dialog is built with: with it the dialog
+# runs natively on a Wayland desktop, without it through Xwayland.
+qt=$(sed -n 's/^TALVOK_QT:[A-Z]*=//p' "$build/CMakeCache.txt")
+case $qt in
+  5) echo "talvok:Recommends=qtwayland5" ;;
+  6) echo "talvok:Recommends=qt6-wayland" ;;
+  *) die "the build has no Qt dialog (TALVOK_QT=$qt)" ;;
+esac >>debian/talvok.substvars
 dpkg-gencontrol -ptalvok -Pdebian/talvok -Tdebian/talvok.substvars
 
 cd "$pkg"

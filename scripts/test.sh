@@ -14,6 +14,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=$(nproc)
+# Every process the tests start, and whatever those start in turn, inherits
+# this mark: at the end none of them may be left running.
+export TALVOK_TEST_RUN=$$.$(date +%s%N)
 
 bash scripts/install-deps.sh
 
@@ -38,7 +41,7 @@ echo "package made and checked in $((SECONDS - started)) s"
 
 step "the Linux dialog built with Qt 6 (the native build above uses Qt 5)"
 cmake -S . -B build/qt6 -DCMAKE_BUILD_TYPE=Release -DTALVOK_QT=6 -DTALVOK_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build/qt6 -j "$jobs" --target talvok converter_window_tests x11_probe
+cmake --build build/qt6 -j "$jobs" --target talvok converter_window_tests converter_window_fault_tests x11_probe
 ctest --test-dir build/qt6 -L qt --output-on-failure
 
 step "native tests under AddressSanitizer and UBSan"
@@ -116,3 +119,25 @@ for preset in "${windows_builds[@]}"; do
   echo "$preset under code page 1252: $((SECONDS - started)) s"
 done
 wine_session_stop
+
+step "no process that the tests started is left running"
+left_running() {
+  local file pid state
+  for file in $(grep -lzxF "TALVOK_TEST_RUN=$TALVOK_TEST_RUN" /proc/[0-9]*/environ 2>/dev/null); do
+    pid=${file#/proc/}
+    pid=${pid%/environ}
+    state=$(ps -o stat= -p "$pid" 2>/dev/null)
+    [[ $pid != "$$" && $pid != "$BASHPID" && -n $state && $state != Z* ]] && echo "$pid"
+  done
+}
+# What has just been told to stop may take a moment (wineserver, say).
+for _ in $(seq 300); do
+  [[ -z $(left_running) ]] && break
+  sleep 0.1
+done
+if [[ -n $(left_running) ]]; then
+  echo "left running:" >&2
+  ps -o pid=,ppid=,args= -p "$(left_running | paste -sd ,)" >&2
+  exit 1
+fi
+echo "none"

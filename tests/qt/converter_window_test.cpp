@@ -173,6 +173,22 @@ bool CopyElsewhere(const QByteArray& text) {
       kPatience);
 }
 
+// Another program that offers `bytes` as each of `targets` ("TARGET" or
+// "TARGET:TYPE", as x11_probe offer takes them); it serves them until
+// another program takes the clipboard or the test ends.
+using OtherProgram = std::unique_ptr<Child>;
+OtherProgram Offering(const QStringList& targets, const QByteArray& bytes, bool trickle = false) {
+  QStringList arguments = {"offer"};
+  if (trickle) arguments << "--trickle";
+  auto owner = std::make_unique<Child>(QStringLiteral(TALVOK_X11_PROBE), arguments + targets);
+  if (!owner->Started()) return nullptr;
+  owner->Write(bytes);
+  owner->CloseInput();
+  // It says a line once it owns the clipboard.
+  if (!QTest::qWaitFor([&] { return owner->Read().contains('\n'); }, kPatience)) return nullptr;
+  return owner;
+}
+
 struct SeenBox {
   bool shown = false;
   QString title, text;
@@ -379,6 +395,8 @@ class ConverterWindowTest : public QObject {
   void copyPlacesTheStoredTextNotTheField() {
     Type(lower(), QStringLiteral("12"));
     Type(upper(), QStringLiteral("X"));
+    // Qt asks the validator outside edits too: that is no refused edit.
+    QVERIFY(lower()->hasAcceptableInput());
     QVERIFY(ClickAnswering(window_->copy_button()).shown);
     QCOMPARE(Pasted(), QStringLiteral("壹拾贰元整"));
     Type(lower(), QStringLiteral("a"));
@@ -478,6 +496,109 @@ class ConverterWindowTest : public QObject {
     QCOMPARE(upper()->text(), QStringLiteral("壹拾贰元整"));
     QVERIFY(holder.Running());  // still the owner
   }
+
+  // Paste-and-copy asks for TARGETS and takes the best text among them, in
+  // the encoding the target (or, for COMPOUND_TEXT and TEXT, the type of the
+  // answer) names.
+  void readsTheBestTextTargetOffered_data() {
+    QTest::addColumn<QStringList>("targets");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("read");
+    QTest::addColumn<QString>("text");
+    const int text = static_cast<int>(PasteRead::kText);
+    const int none = static_cast<int>(PasteRead::kNoText);
+    const QByteArray e_acute = "caf\xc3\xa9";
+    QTest::newRow("UTF8_STRING before STRING")
+        << QStringList{"STRING", "UTF8_STRING"} << e_acute << text << "café";
+    QTest::newRow("text/plain;charset=utf-8")
+        << QStringList{"text/plain;charset=utf-8"} << QByteArray("\xe5\xa3\xb9") << text << "壹";
+    QTest::newRow("text/plain in UTF-8")
+        << QStringList{"text/plain"} << QByteArray("\xe5\xa3\xb9") << text << "壹";
+    QTest::newRow("text/plain, not UTF-8: Latin-1")
+        << QStringList{"text/plain"} << QByteArray("caf\xe9") << text << "café";
+    QTest::newRow("COMPOUND_TEXT in Latin-1")
+        << QStringList{"COMPOUND_TEXT"} << QByteArray("caf\xe9") << text << "café";
+    QTest::newRow("COMPOUND_TEXT in GB 2312")
+        << QStringList{"COMPOUND_TEXT"} << QByteArray("12\x1b$)A\xa3\xac\xd2\xbc\x1b-A.5") << text
+        << "12，壹.5";
+    QTest::newRow("COMPOUND_TEXT with a UTF-8 segment")
+        << QStringList{"COMPOUND_TEXT"} << QByteArray("1\x1b%G\xe5\xa3\xb9\x1b%@2") << text
+        << "1壹2";
+    QTest::newRow("COMPOUND_TEXT in JIS X 0208: not text")
+        << QStringList{"COMPOUND_TEXT"} << QByteArray("\x1b$(B\x30\x21") << none << "";
+    QTest::newRow("TEXT answered as STRING")
+        << QStringList{"TEXT:STRING"} << QByteArray("caf\xe9") << text << "café";
+    QTest::newRow("TEXT answered as UTF8_STRING")
+        << QStringList{"TEXT:UTF8_STRING"} << e_acute << text << "café";
+    QTest::newRow("TEXT answered as COMPOUND_TEXT")
+        << QStringList{"TEXT:COMPOUND_TEXT"} << QByteArray("\x1b$)A\xd2\xbc") << text << "壹";
+    QTest::newRow("TEXT answered as an image")
+        << QStringList{"TEXT:image/png"} << QByteArray("\x89PNG") << none << "";
+    QTest::newRow("STRING is Latin-1") << QStringList{"STRING"} << e_acute << text << "cafÃ©";
+    QTest::newRow("no text target")
+        << QStringList{"image/png"} << QByteArray("\x89PNG") << none << "";
+  }
+  void readsTheBestTextTargetOffered() {
+    QFETCH(QStringList, targets);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, read);
+    QFETCH(QString, text);
+    const auto owner = Offering(targets, bytes);
+    QVERIFY(owner);
+    std::u16string got = u"(untouched)";
+    QCOMPARE(static_cast<int>(clipboard_->ReadText(got)), read);
+    if (read == static_cast<int>(PasteRead::kText)) QCOMPARE(QString::fromStdU16String(got), text);
+  }
+
+  // An owner that offers its text only as text/plain (xclip -t text/plain):
+  // Paste-and-copy takes it.
+  void pasteAndCopyTakesATextPlainOnlyOwner() {
+    Child xclip(QStringLiteral("xclip"), {"-i", "-selection", "clipboard", "-t", "text/plain"},
+                Child::kDiscarded);
+    QVERIFY(xclip.Started());
+    xclip.Write(
+        "12\xef\xbc\x8c"
+        "345\xef\xbc\x8e"
+        "67");
+    xclip.CloseInput();
+    QVERIFY(xclip.WaitForEnd(kPatience));
+    QTRY_VERIFY_WITH_TIMEOUT(Targets().trimmed().split('\n').contains("text/plain"), kPatience);
+    const SeenBox box = ClickAnswering(window_->paste_copy_button());
+    QCOMPARE(box.text, QStringLiteral("复制成功！"));
+    QCOMPARE(lower()->text(), QStringLiteral("12345.67"));
+    QCOMPARE(Pasted(), QStringLiteral("壹万贰仟叁佰肆拾伍元陆角柒分"));
+  }
+
+  // An owner that sends its text a byte at a time, without end: the whole
+  // transfer has one deadline, after which the clipboard counts as busy and
+  // nothing happens.
+  void pasteAndCopyGivesUpOnATricklingOwner() {
+    Type(lower(), QStringLiteral("12"));
+    const auto owner = Offering({"UTF8_STRING"}, "1", true);
+    QVERIFY(owner);
+    const SeenBox box = ClickAnswering(window_->paste_copy_button());
+    QVERIFY2(!box.shown, qPrintable(box.text));
+    QCOMPARE(lower()->text(), QStringLiteral("12"));
+    QVERIFY(owner->Running());  // still the owner
+  }
+
+#ifdef TALVOK_FAULT_INJECTION
+  // Built over the model with its fault points and run with TALVOK_FAULTS
+  // naming one of Paste-and-copy's allocations (paste-clean, convert):
+  // memory runs out there. The view's guard says so, and the fields and the
+  // clipboard are as they were.
+  void outOfMemoryDuringPasteAndCopyChangesNothing() {
+    QVERIFY(CopyElsewhere("1,234.5\n"));
+    const SeenBox box = ClickAnswering(window_->paste_copy_button());
+    QCOMPARE(box.title, QStringLiteral("Talvok"));
+    QCOMPARE(box.text, QStringLiteral("内存不足。"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(lower()->text(), QString());
+    QCOMPARE(upper()->text(), QString());
+    QVERIFY(!clipboard_->OwnsText());
+    QCOMPARE(Pasted(), QStringLiteral("1,234.5\n"));
+  }
+#endif
 
   void aboutShowsSixLinesAndOpensTheAddressInTheBrowser() {
     UrlRecorder browser;

@@ -5,11 +5,33 @@
 # manager, then with one (xfsettingsd), when it is installed.
 #   desktop_test.sh TALVOK X11_PROBE
 set -uo pipefail
-talvok=$1
-probe=$2
+talvok=$(realpath "$1")
+probe=$(realpath "$2")
 patience=30  # seconds any state may take to arrive on a loaded machine
 failures=0
 app=
+keeper=$(dirname "$talvok")/../libexec/talvok/talvok-clipboard
+work=$(mktemp -d /tmp/talvok-desktop.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+# Every process this test starts, and whatever those start in turn (the
+# session bus's daemon, the programs it starts), inherits this mark; at the
+# end none may be left.
+export TALVOK_DESKTOP_TEST=$work
+started_here() {
+  local file pid state
+  for file in $(grep -lzxF "TALVOK_DESKTOP_TEST=$work" /proc/[0-9]*/environ 2>/dev/null); do
+    pid=${file#/proc/}
+    pid=${pid%/environ}
+    state=$(ps -o stat= -p "$pid" 2>/dev/null)
+    [[ $pid != "$$" && $pid != "$BASHPID" && -n $state && $state != Z* ]] && echo "$pid"
+  done
+}
+nothing_left() { [[ -z $(started_here) ]]; }
+# talvok starts from a folder of its own with a file open on descriptor 7,
+# as from a shell script: the keeper must hold neither.
+scratch=$work/scratch
+mkdir "$scratch"
+: >"$scratch/held"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -51,7 +73,9 @@ has_window() { [[ -n $(window "$1") ]]; }
 dialog_caption='^岚溪塔沃克 \(v1\.1\.2\)$'
 
 start_talvok() {
-  "$talvok" >/dev/null 2>&1 &
+  # As a desktop starts it: talvok picks the platform itself.
+  (cd "$scratch" && exec env -u QT_QPA_PLATFORM "$talvok" 7<"$scratch/held" >/dev/null \
+    2>"$work/talvok.err") &
   app=$!
   wait_until has_window "$dialog_caption" || { fail "the dialog did not open"; return 1; }
   xdotool windowfocus --sync "$(window "$dialog_caption")"
@@ -93,10 +117,31 @@ close_talvok() {  # close_talvok escape|close-box
   app=
 }
 
+# What the clipboard's owner answers: every target it lists, asked one by
+# one and all at once (MULTIPLE, with STRING and COMPOUND_TEXT besides), and
+# a request from before it took the clipboard. The owner's time is the
+# one value that differs from owner to owner.
+answers() {
+  local targets target
+  targets=$("$probe" ask TARGETS) || { echo "TARGETS refused"; return; }
+  targets=${targets#ATOM }
+  echo "TARGETS: $targets"
+  for target in $targets; do
+    echo "$target: $("$probe" ask "$target")"
+  done
+  echo "MULTIPLE of them:"
+  # shellcheck disable=SC2086
+  "$probe" ask-multiple $targets STRING COMPOUND_TEXT
+  echo "older than the owner: $("$probe" ask --time 1 UTF8_STRING)"
+}
+answers_now() { answers | sed -E 's/(TIMESTAMP:?) INTEGER [0-9]+$/\1 INTEGER (its time)/'; }
+
 # A spreadsheet cell copied, Paste-and-copy, the result read back; Copy, the
 # program closed, and the text still pastes.
-session() {  # session WHAT escape|close-box
-  local what=$1 how=$2
+# With `answers`, what the owner answers is kept too, while talvok runs and
+# after it has ended.
+session() {  # session WHAT escape|close-box [answers]
+  local what=$1 how=$2 record=${3:-}
   printf '1,234.5\n' | xclip -i -selection clipboard
   start_talvok || return
   # The focus starts on Exit; Tab goes to the lowercase field, the uppercase
@@ -112,18 +157,107 @@ session() {  # session WHAT escape|close-box
   keys Return
   answer_box 恭喜 "$what: Copy"
   expect_pasted 玖拾玖元整 "$what: Copy"
+  [[ $record ]] && answers_now >"$work/answers-running"
 
   close_talvok "$how"
   expect_pasted 玖拾玖元整 "$what: after the program ended"
+  [[ $record ]] && answers_now >"$work/answers-ended"
+}
+
+# The answers for a Chinese text: no STRING (it is Latin-1) and no
+# COMPOUND_TEXT; TEXT in UTF-8, named so.
+chinese_answers="TARGETS: TARGETS TIMESTAMP MULTIPLE UTF8_STRING text/plain;charset=utf-8 TEXT
+TARGETS: ATOM TARGETS TIMESTAMP MULTIPLE UTF8_STRING text/plain;charset=utf-8 TEXT
+TIMESTAMP: INTEGER (its time)
+MULTIPLE: refused
+UTF8_STRING: UTF8_STRING 玖拾玖元整
+text/plain;charset=utf-8: text/plain;charset=utf-8 玖拾玖元整
+TEXT: UTF8_STRING 玖拾玖元整
+MULTIPLE of them:
+TARGETS ATOM TARGETS TIMESTAMP MULTIPLE UTF8_STRING text/plain;charset=utf-8 TEXT
+TIMESTAMP INTEGER (its time)
+MULTIPLE refused
+UTF8_STRING UTF8_STRING 玖拾玖元整
+text/plain;charset=utf-8 text/plain;charset=utf-8 玖拾玖元整
+TEXT UTF8_STRING 玖拾玖元整
+STRING refused
+COMPOUND_TEXT refused
+older than the owner: refused"
+# A Latin-1 text also as STRING, and TEXT as STRING.
+latin1_answers="TARGETS: TARGETS TIMESTAMP MULTIPLE UTF8_STRING text/plain;charset=utf-8 TEXT STRING
+TARGETS: ATOM TARGETS TIMESTAMP MULTIPLE UTF8_STRING text/plain;charset=utf-8 TEXT STRING
+TIMESTAMP: INTEGER (its time)
+MULTIPLE: refused
+UTF8_STRING: UTF8_STRING café
+text/plain;charset=utf-8: text/plain;charset=utf-8 café
+TEXT: STRING caf\xe9
+STRING: STRING caf\xe9
+MULTIPLE of them:
+TARGETS ATOM TARGETS TIMESTAMP MULTIPLE UTF8_STRING text/plain;charset=utf-8 TEXT STRING
+TIMESTAMP INTEGER (its time)
+MULTIPLE refused
+UTF8_STRING UTF8_STRING café
+text/plain;charset=utf-8 text/plain;charset=utf-8 café
+TEXT STRING caf\xe9
+STRING STRING caf\xe9
+STRING STRING caf\xe9
+COMPOUND_TEXT refused
+older than the owner: refused"
+expect_answers() {  # expect_answers FILE EXPECTED WHAT
+  [[ $(cat "$1") == "$(printf '%b' "$2")" ]] ||
+    fail "$3 answers otherwise:
+$(diff <(printf '%b\n' "$2") "$1")"
+}
+
+# The keeper's process holds nothing of whoever started talvok: 0 and 1 on
+# /dev/null, 2 as talvok's, the X connection, no other descriptor; the root
+# folder; every signal's default action, none blocked.
+check_keeper_process() {
+  local pid=$1 fd target
+  echo "the keeper's descriptors and folder:"
+  for fd in /proc/"$pid"/fd/*; do
+    target=$(readlink "$fd")
+    echo "  ${fd##*/} -> $target"
+    case ${fd##*/}:$target in
+      0:/dev/null | 1:/dev/null | 3:socket:*) ;;
+      2:*) [[ $target == "$work/talvok.err" ]] || fail "the keeper's descriptor 2 is $target" ;;
+      *) fail "the keeper holds descriptor ${fd##*/} ($target)" ;;
+    esac
+  done
+  target=$(readlink "/proc/$pid/cwd")
+  echo "  cwd -> $target"
+  [[ $target == / ]] || fail "the keeper's folder is $target, not /"
+  grep -E '^Sig(Ign|Blk):' "/proc/$pid/status" | sed 's/^/  /'
+  grep -qE '^SigIgn:\s*0+$' "/proc/$pid/status" || fail "the keeper ignores signals"
+  grep -qE '^SigBlk:\s*0+$' "/proc/$pid/status" || fail "the keeper blocks signals"
 }
 
 # No clipboard manager: the keeper serves the text, and ends as soon as
 # another program takes the clipboard.
-session "no clipboard manager" escape
+session "no clipboard manager" escape answers
 wait_until a_keeper || fail "no keeper serves the copied text"
+# talvok and its keeper answer alike.
+expect_answers "$work/answers-running" "$chinese_answers" "talvok"
+expect_answers "$work/answers-ended" "$chinese_answers" "the keeper"
+check_keeper_process "$(keepers | head -n 1)"
 printf 'other' | xclip -i -selection clipboard
 wait_until no_keeper || fail "the keeper did not end when another program copied"
 expect_pasted other "another program's copy"
+
+# The keeper by itself: a Latin-1 text, and a text cut short, which it
+# never serves.
+"$keeper" < <(printf '5\ncaf\xc3\xa9') >"$work/status" 2>/dev/null &
+wait_until eval '[[ -s $work/status ]]'
+[[ $(cat "$work/status") == 1 ]] || fail "the keeper reported '$(cat "$work/status")', not 1"
+answers_now >"$work/answers-latin1"
+expect_answers "$work/answers-latin1" "$latin1_answers" "the keeper with a Latin-1 text"
+"$keeper" < <(printf '10\n12345') >"$work/status" 2>/dev/null
+status=$?
+[[ $status == 1 && $(cat "$work/status") == 0 ]] ||
+  fail "the keeper given a text cut short: status $status, reported '$(cat "$work/status")'"
+expect_pasted café "the keeper after a text cut short"
+printf 'other' | xclip -i -selection clipboard
+wait_until no_keeper || fail "the keeper did not end when another program copied"
 
 # A clipboard manager takes the text over when the program ends; no keeper.
 if command -v xfsettingsd >/dev/null && command -v dbus-run-session >/dev/null; then
@@ -135,13 +269,25 @@ if command -v xfsettingsd >/dev/null && command -v dbus-run-session >/dev/null; 
   else
     fail "xfsettingsd did not become the clipboard manager"
   fi
-  kill "$manager" 2>/dev/null
+  # dbus-run-session ends its bus when it ends, but not what the bus has
+  # started (the accessibility bus and its registry): they end with it here.
+  pids=$(started_here)
+  echo "the clipboard manager's session: $(ps -o comm= -p "${pids//$'\n'/,}" | paste -sd ' ')"
+  # shellcheck disable=SC2086
+  kill $pids 2>/dev/null
   wait "$manager" 2>/dev/null
 else
   echo "SKIP: no clipboard manager installed (xfce4-settings)"
 fi
 
 running && kill "$app"
+# Nothing this test started goes on running: the keepers have ended when
+# another program copied, the session bus with the clipboard manager.
+if ! wait_until nothing_left; then
+  fail "processes left running: $(ps -o pid=,comm= -p "$(started_here | paste -sd ,)" | paste -sd ' ')"
+  # shellcheck disable=SC2046
+  kill $(started_here) 2>/dev/null
+fi
 if ((failures)); then
   echo "$failures failure(s)"
   exit 1
