@@ -19,6 +19,9 @@ NOTE = [
     '.\\" scripts/man-ascii.py makes the escapes and these fallbacks.',
     ".ie '\\*[.T]'utf8' .ds u:",
     '.el .ds u: \\:',
+    '.\\" A line of code points cannot be stretched to both margins: there the',
+    '.\\" text is set flush left.',
+    ".if !'\\*[.T]'utf8' .ad l",
 ]
 
 
