@@ -17,8 +17,9 @@ build=build/linux-arm64
 # qemu-aarch64; the Linux dialog's QTest and desktop tests, the real arm64
 # talvok on Xvfb with its arm64 keeper. qemu-user ignores the address-space
 # limit the constant-memory test sets, so there it would only stream 1.2 GB
-# slowly.
-ctest --preset linux-arm64 -j 2 -E ALineLargerThanMemoryIsJudgedInConstantMemory
+# slowly. The Wayland test is the native build's: the arm64 Qt's Wayland
+# plugin is not installed here, so the arm64 talvok would open on X11.
+ctest --preset linux-arm64 -j 2 -E 'ALineLargerThanMemoryIsJudgedInConstantMemory|\.wayland$'
 
 deb=$(bash scripts/make-deb.sh "$build" build/deb-arm64)
 bash scripts/check-deb.sh "$deb" "$build/bin/x11_probe"
