@@ -1,7 +1,5 @@
 #include "cli/date_lines.h"
 
-#include <cstring>
-
 #include "cli/utf8.h"
 
 namespace talvok::cli {
@@ -28,8 +26,7 @@ ReadEnd DateLines::ReadAll(ByteSource& source, char* buffer, std::size_t size) {
   return ReadLines(source, buffer, size, *this);
 }
 
-// In a pair, the first tab ends the date; a tab is never part of a UTF-8
-// sequence, so the bytes can be split there before they are decoded.
+// In a pair, the first tab ends the date.
 void DateLines::Gather(std::string_view bytes) {
   switch (options_.mode) {
     case DateMode::kWrite:
@@ -42,18 +39,7 @@ void DateLines::Gather(std::string_view bytes) {
       break;
   }
   if (!bytes.empty()) empty_ = false;
-  if (!seen_tab_) {
-    const void* tab = std::memchr(bytes.data(), '\t', bytes.size());
-    if (tab == nullptr) {
-      digits_.FeedUtf8(bytes);
-      return;
-    }
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(tab) - bytes.data());
-    digits_.FeedUtf8(bytes.substr(0, at));
-    seen_tab_ = true;
-    bytes.remove_prefix(at + 1);
-  }
-  upper_.FeedUtf8(bytes);
+  FeedPair(bytes, digits_, upper_, seen_tab_);
 }
 
 // Arguments (UTF-16 on Windows); pairs come only as lines.

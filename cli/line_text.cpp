@@ -1,5 +1,7 @@
 #include "cli/line_text.h"
 
+#include <cstring>
+
 #include "core/amount_rules.h"
 
 namespace talvok::cli {
@@ -133,6 +135,21 @@ std::uint64_t LineText::WrittenOffset(std::size_t index) const {
   if (index < kept_size_) return kept_at_[index];
   if (length_ > kept_size_) return kept_at_[kMaxKeep];
   return kept_size_ == 0 ? skipped_ : kept_at_[kept_size_ - 1] + 1;
+}
+
+void FeedPair(std::string_view bytes, LineText& left, LineText& right, bool& seen_tab) {
+  if (!seen_tab) {
+    const void* tab = std::memchr(bytes.data(), '\t', bytes.size());
+    if (tab == nullptr) {
+      left.FeedUtf8(bytes);
+      return;
+    }
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(tab) - bytes.data());
+    left.FeedUtf8(bytes.substr(0, at));
+    seen_tab = true;
+    bytes.remove_prefix(at + 1);
+  }
+  right.FeedUtf8(bytes);
 }
 
 }  // namespace talvok::cli

@@ -94,4 +94,10 @@ class LineText {
   std::uint64_t pending_at_[kMaxKeep];
 };
 
+// Feeds the next piece of a line of a pair, LEFT<TAB>RIGHT: the units before
+// the line's first tab go to `left`, those after it to `right`; `seen_tab`
+// tells where the line is and starts false. A tab is never part of a UTF-8
+// sequence, so the bytes can be split there before they are decoded.
+void FeedPair(std::string_view bytes, LineText& left, LineText& right, bool& seen_tab);
+
 }  // namespace talvok::cli

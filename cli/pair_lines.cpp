@@ -31,22 +31,10 @@ ReadEnd PairLines::ReadAll(ByteSource& source, char* buffer, std::size_t size) {
   return ReadLines(source, buffer, size, *this);
 }
 
-// The first tab ends the amount; a tab is never part of a UTF-8 sequence, so
-// the bytes can be split there before they are decoded.
+// The first tab ends the amount.
 void PairLines::Gather(std::string_view bytes) {
   if (!bytes.empty()) empty_ = false;
-  if (!seen_tab_) {
-    const void* tab = std::memchr(bytes.data(), '\t', bytes.size());
-    if (tab == nullptr) {
-      amount_.FeedUtf8(bytes);
-      return;
-    }
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(tab) - bytes.data());
-    amount_.FeedUtf8(bytes.substr(0, at));
-    seen_tab_ = true;
-    bytes.remove_prefix(at + 1);
-  }
-  upper_.FeedUtf8(bytes);
+  FeedPair(bytes, amount_, upper_, seen_tab_);
 }
 
 void PairLines::Forget() {
