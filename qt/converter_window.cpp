@@ -73,12 +73,14 @@ void ShowMessageBox(QWidget* owner, const QString& caption, const QString& text,
   box.setEscapeButton(ok);
   // Wide enough for its caption beside the title bar's icon and buttons: a
   // box as narrow as 复制成功！ has its caption cut to nothing, whether a
-  // window manager or Qt itself (on Wayland) draws the title bar.
+  // window manager or Qt itself (on Wayland) draws the title bar. Qt's own
+  // title bar centres the caption over the whole width and keeps three
+  // buttons at the right, so that room is kept on both sides.
   QFont title_font = box.font();
   title_font.setBold(true);
   const QFontMetrics title(title_font);
   if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-    grid->addItem(new QSpacerItem(title.horizontalAdvance(caption) + 6 * title.height(), 0,
+    grid->addItem(new QSpacerItem(title.horizontalAdvance(caption) + 10 * title.height(), 0,
                                   QSizePolicy::Minimum, QSizePolicy::Minimum),
                   grid->rowCount(), 0, 1, grid->columnCount());
   }

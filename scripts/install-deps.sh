@@ -16,9 +16,9 @@ packages=(
   # The release folder: its archives, and the man page checked as man reads it.
   zip man-db
   # The Linux dialog with Qt 5 and Qt 6, its X11 clipboard through xcb, its
-  # icon taken from the Windows one; xclip and a clipboard manager
-  # (xfsettingsd, run under dbus-run-session) for its tests.
-  qtbase5-dev qt6-base-dev libxcb1-dev icoutils xclip xfce4-settings dbus-daemon
+  # icon taken from the Windows one; xclip, a clipboard manager (xfsettingsd,
+  # run under dbus-run-session) and a window manager (openbox) for its tests.
+  qtbase5-dev qt6-base-dev libxcb1-dev icoutils xclip xfce4-settings dbus-daemon openbox
   # Its Wayland tests: weston, Qt's Wayland plugins and wl-clipboard.
   weston qtwayland5 qt6-wayland wl-clipboard
   # Its Debian package, made with dpkg's tools and checked without installing.

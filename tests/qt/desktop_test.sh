@@ -84,20 +84,58 @@ start_talvok() {
 keys() { xdotool key --delay 20 "$@"; }
 typed() { xdotool type --delay 20 "$1"; }
 
+# The window manager, while one runs (see the session under openbox).
+wm=
+# A window's rectangle on the screen, frame included: X Y WIDTH HEIGHT.
+frame_of() {
+  local id=$1 parent
+  # A window manager puts each window in a frame of its own, a child of the
+  # root window.
+  while parent=$(xwininfo -children -id "$id" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p') &&
+    [[ -n $parent && $(xwininfo -id "$parent" | grep -c 'Window id:.*(the root window)') == 0 ]]; do
+    id=$parent
+  done
+  xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
+}
+# Whether the box's middle lies on the dialog, and the box within the screen.
+over_dialog() {  # over_dialog BOX DIALOG
+  local bx by bw bh dx dy dw dh
+  read -r bx by bw bh < <(frame_of "$1")
+  read -r dx dy dw dh < <(frame_of "$2")
+  echo "  box at $bx,$by ${bw}x$bh over the dialog at $dx,$dy ${dw}x$dh"
+  ((bx + bw / 2 >= dx && bx + bw / 2 < dx + dw && by + bh / 2 >= dy && by + bh / 2 < dy + dh &&
+    bx >= 0 && by >= 0 && bx + bw <= 1024 && by + bh <= 768))
+}
+focused_on() { [[ $(xdotool getwindowfocus -f) == "$1" ]]; }
+
 # Waits for a message box with this caption, answers it with Enter and waits
 # until its window is gone: the box is destroyed once its modal loop has
 # ended, and only then does the dialog take a close request again.
+# Under a window manager, the box must open over the dialog, and the focus
+# come back to the dialog by itself, so that the next key reaches it; on a
+# bare display nothing moves the focus, so the test does.
 answer_box() {  # answer_box CAPTION WHAT
-  local box
+  local box dialog
   if ! wait_until has_window "^$1\$"; then
     fail "$2: no message box '$1'"
     return 1
   fi
   box=$(window "^$1\$")
-  xdotool windowfocus --sync "$box"
+  dialog=$(window "$dialog_caption")
+  if [[ $wm ]]; then
+    over_dialog "$box" "$dialog" || fail "$2: the message box '$1' is not over the dialog"
+    wait_until focused_on "$box" || fail "$2: the message box '$1' did not get the focus"
+  else
+    xdotool windowfocus --sync "$box"
+  fi
   keys Return
   wait_until eval '! xwininfo -id "$box"' || fail "$2: the message box stayed"
-  xdotool windowfocus --sync "$(window "$dialog_caption")"
+  if [[ $wm ]]; then
+    wait_until focused_on "$dialog" || fail "$2: the focus did not come back to the dialog"
+  else
+    xdotool windowfocus --sync "$dialog"
+  fi
 }
 
 # Esc, or the window manager's close box.
@@ -139,9 +177,10 @@ answers_now() { answers | sed -E 's/(TIMESTAMP:?) INTEGER [0-9]+$/\1 INTEGER (it
 # A spreadsheet cell copied, Paste-and-copy, the result read back; Copy, the
 # program closed, and the text still pastes.
 # With `answers`, what the owner answers is kept too, while talvok runs and
-# after it has ended.
-session() {  # session WHAT escape|close-box [answers]
-  local what=$1 how=$2 record=${3:-}
+# after it has ended; with `more`, a key typed as soon as a message box has
+# gone, and About.
+session() {  # session WHAT escape|close-box [answers|more]
+  local what=$1 how=$2 extra=${3:-} last=玖拾玖元整
   printf '1,234.5\n' | xclip -i -selection clipboard
   start_talvok || return
   # The focus starts on Exit; Tab goes to the lowercase field, the uppercase
@@ -157,11 +196,23 @@ session() {  # session WHAT escape|close-box [answers]
   keys Return
   answer_box 恭喜 "$what: Copy"
   expect_pasted 玖拾玖元整 "$what: Copy"
-  [[ $record ]] && answers_now >"$work/answers-running"
+  [[ $extra == answers ]] && answers_now >"$work/answers-running"
+  if [[ $extra == more ]]; then
+    # The lowercase field has the focus again: a digit lost there would copy
+    # another amount.
+    typed 1
+    keys Return
+    answer_box 恭喜 "$what: Copy after a message box"
+    last=玖佰玖拾壹元整
+    expect_pasted "$last" "$what: Copy after a message box"
+    # Back past Exit to About.
+    keys shift+Tab shift+Tab space
+    answer_box '关于\.\.\.' "$what: About"
+  fi
 
   close_talvok "$how"
-  expect_pasted 玖拾玖元整 "$what: after the program ended"
-  [[ $record ]] && answers_now >"$work/answers-ended"
+  expect_pasted "$last" "$what: after the program ended"
+  [[ $extra == answers ]] && answers_now >"$work/answers-ended"
 }
 
 # The answers for a Chinese text: no STRING (it is Latin-1) and no
@@ -258,6 +309,25 @@ status=$?
 expect_pasted café "the keeper after a text cut short"
 printf 'other' | xclip -i -selection clipboard
 wait_until no_keeper || fail "the keeper did not end when another program copied"
+
+# Under a window manager (openbox, as on a light desktop): every message box
+# opens over the dialog, and every key typed after one counts; About too.
+if command -v openbox >/dev/null; then
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm=$!
+  if wait_until eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'; then
+    session "under a window manager" escape more
+    printf 'other' | xclip -i -selection clipboard
+    wait_until no_keeper || fail "the keeper did not end when another program copied"
+  else
+    fail "openbox did not start"
+  fi
+  kill "$wm" 2>/dev/null
+  wait "$wm" 2>/dev/null
+  wm=
+else
+  echo "SKIP: no window manager installed (openbox)"
+fi
 
 # A clipboard manager takes the text over when the program ends; no keeper.
 if command -v xfsettingsd >/dev/null && command -v dbus-run-session >/dev/null; then

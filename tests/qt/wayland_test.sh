@@ -44,6 +44,7 @@ entered_more_than() { (($(entered) > $1)); }
 toplevel() { grep -aoE "xdg_toplevel@[0-9]+\.set_title\(\"$1\"\)" "$log" | tail -n 1 | cut -d. -f1; }
 closings() { grep -acF -- "-> $1.destroy()" "$log"; }
 
+dialog_title='岚溪塔沃克 \(v1\.1\.2\)'
 start_talvok() {
   : >"$log"
   # As a Wayland desktop starts it: no X display, the platform its own choice.
@@ -90,6 +91,11 @@ answer_box() {  # answer_box CAPTION WHAT
     return 1
   fi
   box=$(toplevel "$1")
+  # Where it opens is the compositor's choice: talvok names the dialog as
+  # its parent, by which a desktop can place it over the dialog (weston's
+  # own shell places every window by itself).
+  [[ $(grep -aoE -- "-> $box\.set_parent\(xdg_toplevel@[0-9]+\)" "$log" | tail -n 1) == \
+    *"($(toplevel "$dialog_title"))" ]] || fail "$2: the message box '$1' names no parent"
   closed=$(closings "$box")
   keys Return
   wait_until eval '(($(closings "$box") > closed))' || fail "$2: the message box stayed"
