@@ -112,7 +112,7 @@ focused_on() { [[ $(xdotool getwindowfocus -f) == "$1" ]]; }
 # Waits for a message box with this caption, answers it with Enter and waits
 # until its window is gone: the box is destroyed once its modal loop has
 # ended, and only then does the dialog take a close request again.
-# Under a window manager, the box must open over the dialog, and the focus
+# The box must open over the dialog. Under a window manager the focus must
 # come back to the dialog by itself, so that the next key reaches it; on a
 # bare display nothing moves the focus, so the test does.
 answer_box() {  # answer_box CAPTION WHAT
@@ -123,8 +123,8 @@ answer_box() {  # answer_box CAPTION WHAT
   fi
   box=$(window "^$1\$")
   dialog=$(window "$dialog_caption")
+  over_dialog "$box" "$dialog" || fail "$2: the message box '$1' is not over the dialog"
   if [[ $wm ]]; then
-    over_dialog "$box" "$dialog" || fail "$2: the message box '$1' is not over the dialog"
     wait_until focused_on "$box" || fail "$2: the message box '$1' did not get the focus"
   else
     xdotool windowfocus --sync "$box"
