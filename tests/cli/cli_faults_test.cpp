@@ -221,6 +221,27 @@ class Child {
     return true;
   }
 
+  // Waits until the program sleeps in a read of its standard input. A
+  // terminal that hangs up then wakes that read with EIO; a read begun after
+  // the hang-up sees the end of input instead. The call's number is the
+  // host's under an emulator, so the descriptor and the sleep tell.
+  bool WaitBlockedReadingInput() {
+    const auto end = Clock::now() + kDeadline;
+    const std::string proc = "/proc/" + std::to_string(pid_);
+    for (;;) {
+      std::ifstream stat(proc + "/stat");
+      std::string field;
+      // pid, (name), state: the program's name has no spaces.
+      stat >> field >> field >> field;
+      std::ifstream syscall(proc + "/syscall");
+      std::string number, descriptor;
+      syscall >> number >> descriptor;
+      if (field == "S" && number != "running" && descriptor == "0x0") return true;
+      if (Clock::now() > end) return false;
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+
   // Waits for the program to end; -1 at the deadline. Keeps reading its
   // output meanwhile, so that a full pipe never holds it up.
   int Wait() {
@@ -492,6 +513,7 @@ TEST_F(CliFaultsTest, ALineCutByAReadErrorIsDroppedAndSaid) {
   ASSERT_GE(before, 3);
   ASSERT_TRUE(child.Write("345"));
   ASSERT_TRUE(child.WaitBytesRead(before, 3)) << "the program did not read the typed digits";
+  ASSERT_TRUE(child.WaitBlockedReadingInput()) << "the program does not wait for more input";
   child.CloseInput();  // the terminal hangs up
   EXPECT_EQ(child.Wait(), 2);
   EXPECT_EQ(child.out(), "壹拾贰元整\n");
