@@ -113,5 +113,16 @@ int main(int argc, char* argv[]) {
     window.exec();
   }
   talvok::HandOverCopiedText(clipboard);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+  // Qt 6's Wayland plugin can deadlock as it takes its connection down (its
+  // event thread waits for a read that the main thread never finishes), and
+  // the process then lives on with no window: seen about once in eight runs
+  // with Debian 12's Qt 6. Nothing is left to do or save, and the
+  // compositor frees whatever a client leaves as its connection closes.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
+#endif
   return 0;
 }

@@ -26,7 +26,8 @@ wait_until() {
   done
 }
 
-pasted() { timeout "$patience" wl-paste --no-newline 2>/dev/null; }
+# wl-paste's side of the protocol too: when it had the keyboard.
+pasted() { WAYLAND_DEBUG=1 timeout "$patience" wl-paste --no-newline 2>>"$work/wl-paste.log"; }
 pasted_is() { [[ $(pasted) == "$1" ]]; }
 expect_pasted() {  # expect_pasted TEXT WHAT
   wait_until pasted_is "$1" || fail "$2: wl-paste gives '$(pasted)', not '$1'"
@@ -67,10 +68,23 @@ mark() {
 box_has_keyboard() { (($(titles) > marked_titles)) && [[ -n $(toplevel "$1") ]] &&
   entered_more_than "$marked_entered"; }
 
-# Whether the keyboard is on the dialog now (its last entry, not left since).
+# The serial of the keyboard's last entry into wl-paste: serials only grow,
+# so an entry into the dialog with a larger one came after wl-paste had the
+# keyboard. talvok's log alone cannot tell: wl-paste may have come and gone
+# before talvok has even written down that it lost the keyboard.
+pasted_serial() {
+  grep -aoE 'wl_keyboard@[0-9]+\.enter\([0-9]+' "$work/wl-paste.log" 2>/dev/null |
+    tail -n 1 | grep -oE '[0-9]+$'
+}
+# Whether the keyboard is on the dialog now (its last entry, not left since,
+# and after wl-paste last had it).
 keyboard_on_dialog() {
-  [[ $(grep -aoE 'wl_keyboard@[0-9]+\.(enter\([0-9]+, wl_surface@[0-9]+|leave)' "$log" |
-    tail -n 1) == *"enter"*", $dialog" ]]
+  local last serial
+  last=$(grep -aoE 'wl_keyboard@[0-9]+\.(enter\([0-9]+, wl_surface@[0-9]+|leave)' "$log" |
+    tail -n 1)
+  [[ $last == *"enter"*", $dialog" ]] || return 1
+  serial=${last#*enter(}
+  ((${serial%%,*} > $(pasted_serial || echo 0)))
 }
 # Waits until the dialog has the keyboard again, before keys are typed into
 # it. wl-paste and wl-copy take the keyboard for a moment (a Wayland program
