@@ -81,7 +81,20 @@ TEST(WindowChrome, EnterInAFieldPressesCopy) {
 // menu's start under Wine (a late Alt release closes the menu again), so the
 // command the chord produces is posted instead. True once the menu is shown
 // and the program's thread runs the menu's loop, which takes the keys.
-bool OpenSystemMenu(const Talvok& app) {
+// The pointer goes to the screen's far corner first: a menu that opens under
+// it selects the entry it points at, as soon as the program hears of the
+// pointer, and the keys then start from there (seen on a busy machine: Up
+// chose Size instead of our last entry).
+bool OpenSystemMenu(Talvok& app) {
+  const POINT corner{GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1};
+  SetCursorPos(corner.x, corner.y);
+  if (!WaitFor([&] {
+        POINT at{};
+        return GetCursorPos(&at) && at.x == corner.x && at.y == corner.y;
+      }) ||
+      !app.WaitConsumed()) {
+    return false;
+  }
   PostMessageW(app.dialog(), WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE);
   const DWORD thread = GetWindowThreadProcessId(app.dialog(), nullptr);
   return WaitFor([&] {
