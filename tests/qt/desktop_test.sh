@@ -100,12 +100,13 @@ frame_of() {
 }
 # Whether the box's middle lies on the dialog, and the box within the screen.
 over_dialog() {  # over_dialog BOX DIALOG
-  local bx by bw bh dx dy dw dh
+  local bx by bw bh dx dy dw dh sw sh
   read -r bx by bw bh < <(frame_of "$1")
   read -r dx dy dw dh < <(frame_of "$2")
+  read -r sw sh < <(xdotool getdisplaygeometry)
   echo "  box at $bx,$by ${bw}x$bh over the dialog at $dx,$dy ${dw}x$dh"
   ((bx + bw / 2 >= dx && bx + bw / 2 < dx + dw && by + bh / 2 >= dy && by + bh / 2 < dy + dh &&
-    bx >= 0 && by >= 0 && bx + bw <= 1024 && by + bh <= 768))
+    bx >= 0 && by >= 0 && bx + bw <= sw && by + bh <= sh))
 }
 focused_on() { [[ $(xdotool getwindowfocus -f) == "$1" ]]; }
 

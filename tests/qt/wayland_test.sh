@@ -45,7 +45,6 @@ entered_more_than() { (($(entered) > $1)); }
 toplevel() { grep -aoE "xdg_toplevel@[0-9]+\.set_title\(\"$1\"\)" "$log" | tail -n 1 | cut -d. -f1; }
 closings() { grep -acF -- "-> $1.destroy()" "$log"; }
 
-dialog_title='岚溪塔沃克 \(v1\.1\.2\)'
 start_talvok() {
   : >"$log"
   # As a Wayland desktop starts it: no X display, the platform its own choice.
@@ -58,6 +57,7 @@ start_talvok() {
   wait_until entered_more_than 0 || fail "the dialog never had the keyboard"
   dialog=$(grep -aoE 'wl_keyboard@[0-9]+\.enter\([0-9]+, wl_surface@[0-9]+' "$log" | head -n 1 |
     grep -oE 'wl_surface@[0-9]+$')
+  dialog_toplevel=$(toplevel '岚溪塔沃克 \(v1\.1\.2\)')
 }
 # Notes how far the protocol has gone, before a key that opens a message box.
 titles() { grep -acF '.set_title("' "$log"; }
@@ -109,7 +109,7 @@ answer_box() {  # answer_box CAPTION WHAT
   # its parent, by which a desktop can place it over the dialog (weston's
   # own shell places every window by itself).
   [[ $(grep -aoE -- "-> $box\.set_parent\(xdg_toplevel@[0-9]+\)" "$log" | tail -n 1) == \
-    *"($(toplevel "$dialog_title"))" ]] || fail "$2: the message box '$1' names no parent"
+    *"($dialog_toplevel)" ]] || fail "$2: the message box '$1' names no parent"
   closed=$(closings "$box")
   keys Return
   wait_until eval '(($(closings "$box") > closed))' || fail "$2: the message box stayed"

@@ -85,7 +85,7 @@ TEST(WindowChrome, EnterInAFieldPressesCopy) {
 // it selects the entry it points at, as soon as the program hears of the
 // pointer, and the keys then start from there (seen on a busy machine: Up
 // chose Size instead of our last entry).
-bool OpenSystemMenu(Talvok& app) {
+bool OpenSystemMenu(const Talvok& app) {
   const POINT corner{GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1};
   SetCursorPos(corner.x, corner.y);
   if (!WaitFor([&] {
