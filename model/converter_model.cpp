@@ -6,7 +6,7 @@
 #include "core/amount_rules.h"
 #include "core/upper_conversion.h"
 #include "model/faults.h"
-#include "res/version.h"
+#include "product/version.h"
 
 namespace talvok {
 

@@ -14,7 +14,7 @@
 #include <cerrno>
 
 #include "qt/x11_clipboard.h"
-#include "qt/x11_selection.h"
+#include "x11/x11_selection.h"
 
 extern char** environ;
 

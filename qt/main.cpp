@@ -16,7 +16,7 @@
 #include "qt/clipboard_handover.h"
 #include "qt/converter_window.h"
 #include "qt/x11_clipboard.h"
-#include "qt/xcb_connection.h"
+#include "x11/xcb_connection.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <optional>
 #include <thread>
 
-#include "qt/x11_selection.h"
-#include "qt/x11_text_owner.h"
-#include "qt/xcb_connection.h"
+#include "x11/x11_selection.h"
+#include "x11/x11_text_owner.h"
+#include "x11/xcb_connection.h"
 
 namespace talvok {
 

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <memory>
 
-#include "model/converter_model.h"
+#include "model/clipboard_port.h"
 
 class QClipboard;
 

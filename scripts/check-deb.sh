@@ -145,10 +145,10 @@ desktop-file-validate "$tree/usr/share/applications/talvok.desktop" && echo "tal
   fail "desktop-file-validate refuses talvok.desktop"
 
 step "the icon's images"
-cmake -DICO="$root/res/talvok.ico" -DOUT="$tmp/icons" -P "$root/cmake/extract-icons.cmake"
+cmake -DICO="$root/product/talvok.ico" -DOUT="$tmp/icons" -P "$root/cmake/extract-icons.cmake"
 for size in 16 24 32 48 256; do
   cmp -s "$tmp/icons/talvok-$size.png" "$tree/usr/share/icons/hicolor/${size}x$size/apps/talvok.png" ||
-    fail "the ${size}x$size icon is not the $size px image of res/talvok.ico"
+    fail "the ${size}x$size icon is not the $size px image of product/talvok.ico"
 done
 
 step "talvok-cli from the unpacked tree"

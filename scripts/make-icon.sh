@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# Draws Talvok's icon and writes res/talvok.ico: a red rounded square with a
+# Draws Talvok's icon and writes product/talvok.ico: a red rounded square with a
 # bold white 大 ("big", as in 大写, the uppercase amount), in thirteen images:
 # 48, 32, 24 and 16 px at 4 bpp; the same at 8 bpp; 256 (stored as PNG), 48,
 # 32, 24 and 16 px at 32 bpp with alpha.
 #
 # Needs ImageMagick's `convert` and icoutils' `icotool` (Debian: imagemagick,
-# icoutils). Only to redraw the icon: res/talvok.ico is committed, so builds
+# icoutils). Only to redraw the icon: product/talvok.ico is committed, so builds
 # never run this.
 #
 # Run from anywhere: bash scripts/make-icon.sh [output.ico]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=${1:-res/talvok.ico}
+out=${1:-product/talvok.ico}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

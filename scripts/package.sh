@@ -9,7 +9,7 @@
 #   talvok_VERSION_arm64.deb                the same for arm64 (linux-arm64)
 #   talvok-VERSION-web.html                 the web page, one self-contained file (build-web.sh)
 #   SHA256SUMS                              the checksums of all of them
-# VERSION is the file version in res/version.h, which each executable's
+# VERSION is the file version in product/version.h, which each executable's
 # version information must name. The same commit gives the same bytes
 # wherever and whenever it is built: every time comes from the commit
 # (SOURCE_DATE_EPOCH), no build path or time stamp gets into a binary, and
@@ -41,8 +41,8 @@ mkdir "$src" "$out" "$work/stage"
 git archive --format=tar "$commit" | tar -x -C "$src"
 
 version=$(sed -nE 's/^#define TALVOK_VERSION_(MAJOR|MINOR|PATCH|BUILD) ([0-9]+).*/\2/p' \
-  "$src/res/version.h" | paste -sd.)
-[[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "no version in res/version.h"
+  "$src/product/version.h" | paste -sd.)
+[[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "no version in product/version.h"
 
 # The compilers write source paths into binaries (__FILE__, debug
 # information): they are written relative to this folder instead.

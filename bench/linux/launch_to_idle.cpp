@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "qt/xcb_connection.h"
+#include "x11/xcb_connection.h"
 
 extern char** environ;
 
