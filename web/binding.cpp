@@ -125,6 +125,15 @@ EXPORT(selection_start) std::size_t SelectionStart() { return view.selection.sta
 EXPORT(selection_end) std::size_t SelectionEnd() { return view.selection.end; }
 EXPORT(notice) int NoticeShown() { return view.notice; }
 
+// The model's notices by name, so that the page can check that it numbers
+// them as the model does.
+EXPORT(notice_count) std::size_t NoticeCount() { return kNoticeCount; }
+EXPORT(notice_name_data) const char* NoticeNameData(int notice) {
+  return kNoticeNames[notice].data();
+}
+EXPORT(notice_name_size) std::size_t NoticeNameSize(int notice) {
+  return kNoticeNames[notice].size();
+}
 EXPORT(notice_text_data) const char16_t* NoticeTextData(int notice) {
   return TextOf(static_cast<Notice>(notice)).text.data();
 }
