@@ -4,6 +4,7 @@
 // functions here answer from it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,21 @@
 #include "core/amount_scan.h"
 
 namespace talvok {
+
+namespace detail {
+constexpr std::array<char16_t, kMaxAmountLength> LongestAmountUnits() {
+  std::array<char16_t, kMaxAmountLength> units{};
+  for (std::size_t i = 0; i < kMaxAmountLength; ++i)
+    units[i] = i == kMaxIntegerDigits ? u'.' : u'9';
+  return units;
+}
+inline constexpr auto kLongestAmountUnits = LongestAmountUnits();
+}  // namespace detail
+
+// The longest acceptable text, every digit a 9 (999999999999.99), and the one
+// with the longest uppercase: what a view makes its fields wide enough for.
+inline constexpr std::u16string_view kLongestAmount(detail::kLongestAmountUnits.data(),
+                                                    kMaxAmountLength);
 
 // True when `text` is an acceptable amount text. Looks at no more than the
 // first kMaxAmountLength + 1 units; never allocates.

@@ -23,6 +23,12 @@ inline constexpr std::size_t kMaxIntegerDigits = 12;
 inline constexpr std::size_t kMaxFractionDigits = 2;
 // The longest acceptable text: every digit and the point.
 inline constexpr std::size_t kMaxAmountLength = kMaxIntegerDigits + 1 + kMaxFractionDigits;
+// The largest integer part: kMaxIntegerDigits nines.
+inline constexpr std::uint64_t kMaxIntegerPart = [] {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < kMaxIntegerDigits; ++i) value = value * 10 + 9;
+  return value;
+}();
 
 // 角 and 分 are the only decimal places there are words for, and 亿 the
 // highest section unit: twelve integer digits.

@@ -537,6 +537,88 @@ const char* Reason(DateFault fault) {
   }
 }
 
+// The same in Chinese, for every fault; @ stands for the character named.
+// The calendar's own reasons are put together in DescribeDateFaultInChinese.
+constexpr std::u16string_view ReasonInChinese(DateFault fault) {
+  switch (fault) {
+    case DateFault::kNone:
+    case DateFault::kDayPast30:
+    case DateFault::kNoLeapDay:
+      return u"";
+    case DateFault::kNoMonthZero:
+      return u"没有0月";
+    case DateFault::kMonthPast12:
+      return u"一年只有12个月";
+    case DateFault::kNoDayZero:
+      return u"没有0日";
+    case DateFault::kDayPast31:
+      return u"一个月最多31天";
+    case DateFault::kDayPast29:
+      return u"2月最多29天";
+    case DateFault::kEmpty:
+      return u"没有日期";
+    case DateFault::kYearDigits:
+      return u"年份应为四位数字";
+    case DateFault::kYearStartsZero:
+      return u"年份不以「@」开头";
+    case DateFault::kSpaceInside:
+      return u"日期中间有空格";
+    case DateFault::kTextAfterDate:
+      return u"日期之后还有文字";
+    case DateFault::kBadCharacter:
+      return u"「@」不是日期用字";
+    case DateFault::kMonthDigits:
+      return u"月份应为一位或两位数字";
+    case DateFault::kDayDigits:
+      return u"日应为一位或两位数字";
+    case DateFault::kCompactDigits:
+      return u"不带分隔符的日期应为8位数字";
+    case DateFault::kMixedSeparators:
+      return u"前后分隔符不同";
+    case DateFault::kMissingMonth:
+      return u"缺少月份";
+    case DateFault::kMissingDay:
+      return u"缺少日";
+    case DateFault::kMissingNian:
+      return u"年份后缺少「年」";
+    case DateFault::kMissingYue:
+      return u"月份后缺少「月」";
+    case DateFault::kMissingRi:
+      return u"缺少「日」";
+    case DateFault::kEverydayNumeral:
+      return u"「@」是普通数字，应写大写数字";
+    case DateFault::kYearByUnits:
+      return u"年份逐位书写，不写「@」";
+    case DateFault::kDoubleZero:
+      return u"两个「零」连写";
+    case DateFault::kNeedlessZero:
+      return u"此处不应有「零」";
+    case DateFault::kTwoDigits:
+      return u"两个数字连写";
+    case DateFault::kMisplacedWord:
+      return u"「@」的位置不对";
+    case DateFault::kZeroLeftOut:
+      return u"此处按规定应写「零」";
+    case DateFault::kYiLeftOut:
+      return u"此处按规定应写「壹」";
+    case DateFault::kZeroAdded:
+      return u"此处多写了「零」";
+    case DateFault::kTraditionalForm:
+      return u"繁体字「@」";
+  }
+  return u"";
+}
+
+constexpr bool EveryChineseReasonFits() {
+  for (int f = 0; f <= static_cast<int>(DateFault::kTraditionalForm); ++f) {
+    if (!detail::FitsChineseFaultText(ReasonInChinese(static_cast<DateFault>(f)).size())) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(EveryChineseReasonFits());
+
 }  // namespace
 
 DateFaultText DescribeDateFault(const DateReading& reading, std::u16string_view text) noexcept {
@@ -616,6 +698,31 @@ DateFaultText DescribeDateFault(const DateReading& reading, std::u16string_view 
       w.Add(Reason(reading.fault));
       break;
   }
+  return out;
+}
+
+ChineseFaultText DescribeDateFaultInChinese(const DateReading& reading,
+                                            std::u16string_view text) noexcept {
+  ChineseFaultText out;
+  switch (reading.fault) {
+    case DateFault::kNone:
+      return out;
+    case DateFault::kNoLeapDay:
+      detail::AppendNumber(out, reading.date.year);
+      detail::Append(out, u"年没有2月29日");
+      return out;
+    case DateFault::kDayPast30:
+      detail::AppendNumber(out, reading.date.month);
+      detail::Append(out, u"月只有30天");
+      return out;
+    default:
+      break;
+  }
+  const bool calendar =
+      reading.fault >= DateFault::kNoMonthZero && reading.fault <= DateFault::kNoLeapDay;
+  detail::WriteChineseReason(ReasonInChinese(reading.fault),
+                             !calendar && reading.fault != DateFault::kEmpty, reading.offset, text,
+                             out);
   return out;
 }
 

@@ -33,6 +33,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/chinese_fault_text.h"
+
 namespace talvok {
 
 // A day of the Gregorian calendar; a year from 1000 to 9999.
@@ -169,5 +171,12 @@ struct DateFaultText {
   std::string_view view() const { return std::string_view(text, size); }
 };
 DateFaultText DescribeDateFault(const DateReading& reading, std::u16string_view text) noexcept;
+
+// The same reason in Chinese (the web page's words): a date that does not
+// exist for what it is, "2026年没有2月29日", "4月只有30天"; a text that is not
+// written as a date at the character that shows it (chinese_fault_text.h),
+// "第8个字「/」：前后分隔符不同". Empty for kNone.
+ChineseFaultText DescribeDateFaultInChinese(const DateReading& reading,
+                                            std::u16string_view text) noexcept;
 
 }  // namespace talvok

@@ -16,6 +16,11 @@ namespace {
 
 using namespace reading;  // NOLINT: the reader's own vocabulary
 
+// The reader takes every section up to 亿's thousands, as many digits as an
+// amount may have; with fewer it would need a bound of its own, or it would
+// read amounts that FormatAmountDigits cannot write.
+static_assert(kMaxIntegerDigits == 12, "the reader's sections end at 亿");
+
 // The value of a section closed by 万, 亿, 元 or 圆.
 constexpr std::uint64_t kSectionScale[4] = {10000, 100000000, 1, 1};
 constexpr unsigned kPlaceScale[4] = {1, 10, 100, 1000};

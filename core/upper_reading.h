@@ -47,6 +47,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/amount_scan.h"
+#include "core/chinese_fault_text.h"
+#include "core/upper_words.h"
+
 namespace talvok {
 
 // Why a text is refused. The first group follows the rules for writing
@@ -64,7 +68,7 @@ enum class UpperFault : std::uint8_t {
   kMissingZero,     // 零 left out where the rules require it: 壹仟玖元 for 1009
   kUnitOrder,       // units out of order or repeated: 壹拾伍佰, 壹万贰万, 伍角 before 元
   kEmptySection,    // a section unit after an all-zero section: 壹亿万, 壹亿零万
-  kTooManyDigits,   // 万亿 and the like: more than 12 integer digits
+  kTooManyDigits,   // 万亿 and the like: more than kMaxIntegerDigits integer digits
   kGapAfterPrefix,  // a space after 人民币 or its colon
   kEmpty,           // no amount at all (the text is empty or only spaces)
   kIncomplete,      // the text stops before the amount is complete
@@ -92,7 +96,7 @@ constexpr bool IsUpperVariant(UpperFault fault) {
 
 // The amount an uppercase text names.
 struct UpperAmount {
-  std::uint64_t integer = 0;  // the integer part, at most 12 digits
+  std::uint64_t integer = 0;  // the integer part, at most kMaxIntegerPart
   unsigned jiao = 0;          // the first decimal place
   unsigned fen = 0;           // the second decimal place
   int places = 0;             // 0: neither 角 nor 分 named; 1: up to 角; 2: up to 分
@@ -110,9 +114,10 @@ enum class UpperForms {
 };
 
 // The longest text ReadUpperAmount accepts, without the spaces around it:
-// 人民币： and 28 words (玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分,
-// or the same length with the optional 零 written where it can be).
-inline constexpr std::size_t kMaxUpperReadLength = 32;
+// 人民币： and the most words an amount takes (28:
+// 玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分, or the same length with
+// the optional 零 written where it can be).
+inline constexpr std::size_t kMaxUpperReadLength = 4 + upper::kMaxWords;
 
 // The spaces that may stand around an uppercase text: the ASCII space and the
 // ideographic space.
@@ -160,8 +165,15 @@ struct UpperFaultText {
 };
 UpperFaultText DescribeUpperFault(const UpperReading& reading, std::u16string_view text) noexcept;
 
-// Room for the amount in digits: 12 integer digits, the point and 2 decimals.
-inline constexpr std::size_t kMaxAmountDigitsLength = 15;
+// The same reason in Chinese (the web page's words), placed at the character
+// that shows it (chinese_fault_text.h); a text with no amount at all, unplaced:
+// "第4个字「零」：两个「零」连写", "没有金额". Empty for kNone.
+ChineseFaultText DescribeUpperFaultInChinese(const UpperReading& reading,
+                                             std::u16string_view text) noexcept;
+
+// Room for the amount in digits: every integer digit, the point and the
+// decimals, as long as the longest lowercase amount.
+inline constexpr std::size_t kMaxAmountDigitsLength = kMaxAmountLength;
 
 // Writes `amount` in ASCII digits into `out` (room for kMaxAmountDigitsLength
 // chars, not terminated) and returns the length: the integer part without

@@ -13,7 +13,7 @@ namespace {
 using reading::SimplifiedOf;
 
 // The reason for each fault; @ stands for the unit named, # for its
-// simplified form.
+// simplified form. A fault added here is added to ReasonInChinese below too.
 const char* Reason(UpperFault fault) {
   switch (fault) {
     case UpperFault::kNone:
@@ -78,6 +78,84 @@ const char* Reason(UpperFault fault) {
   return "unknown fault";
 }
 
+// The same reasons in Chinese; @ stands for the character named.
+constexpr std::u16string_view ReasonInChinese(UpperFault fault) {
+  switch (fault) {
+    case UpperFault::kNone:
+      return u"";
+    case UpperFault::kUnitWithoutDigit:
+      return u"单位「@」前缺少数字";
+    case UpperFault::kUnitForZero:
+      return u"数位为 0 时不写「@」";
+    case UpperFault::kEverydayNumeral:
+      return u"「@」是普通数字，应写大写数字";
+    case UpperFault::kMissingZheng:
+      return u"「元」后缺少「整」";
+    case UpperFault::kZhengAfterFen:
+      return u"「分」后不写「@」";
+    case UpperFault::kDoubleZero:
+      return u"两个「零」连写";
+    case UpperFault::kNeedlessZero:
+      return u"此处不应有「零」";
+    case UpperFault::kMissingZero:
+      return u"此处按规定应写「零」";
+    case UpperFault::kUnitOrder:
+      return u"单位顺序错误或重复";
+    case UpperFault::kEmptySection:
+      return u"全为零的一节后不写「@」";
+    case UpperFault::kTooManyDigits:
+      return u"整数超过 12 位";
+    case UpperFault::kGapAfterPrefix:
+      return u"「人民币」与金额之间有空格";
+    case UpperFault::kEmpty:
+      return u"没有金额";
+    case UpperFault::kIncomplete:
+      return u"金额不完整";
+    case UpperFault::kTwoDigits:
+      return u"两个数字连写";
+    case UpperFault::kMissingUnit:
+      return u"数字后缺少「角」或「分」";
+    case UpperFault::kSpaceInside:
+      return u"金额中间有空格";
+    case UpperFault::kTextAfterAmount:
+      return u"金额之后还有文字";
+    case UpperFault::kMisplacedWord:
+      return u"「@」的位置不对";
+    case UpperFault::kBadCharacter:
+      return u"「@」不是大写金额用字";
+    case UpperFault::kPrefixWritten:
+      return u"金额前写有「人民币」";
+    case UpperFault::kYuanVariant:
+      return u"写作「@」而非「元」";
+    case UpperFault::kZhengVariant:
+      return u"写作「正」而非「整」";
+    case UpperFault::kZhengLeftOut:
+      return u"「角」后省略了「整」";
+    case UpperFault::kZeroAdded:
+      return u"此处多写了「零」";
+    case UpperFault::kZeroLeftOut:
+      return u"此处省略了「零」";
+    case UpperFault::kTraditionalForm:
+      return u"繁体字「@」";
+    case UpperFault::kZeroYuanLeftOut:
+      return u"省略了「零元」";
+  }
+  return u"";
+}
+
+// Both languages name the limit in words.
+static_assert(kMaxIntegerDigits == 12, "kTooManyDigits's reasons say 12");
+
+constexpr bool EveryChineseReasonFits() {
+  for (int f = 0; f <= static_cast<int>(UpperFault::kZeroYuanLeftOut); ++f) {
+    if (!detail::FitsChineseFaultText(ReasonInChinese(static_cast<UpperFault>(f)).size())) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(EveryChineseReasonFits());
+
 // Appends `unit` in UTF-8, if there is room; nothing for 0.
 void AppendUnit(UpperFaultText& out, char16_t unit) {
   if (unit == 0 || out.size + 3 > sizeof out.text) return;
@@ -114,6 +192,16 @@ UpperFaultText DescribeUpperFault(const UpperReading& reading, std::u16string_vi
   return out;
 }
 
+ChineseFaultText DescribeUpperFaultInChinese(const UpperReading& reading,
+                                             std::u16string_view text) noexcept {
+  ChineseFaultText out;
+  if (reading.fault != UpperFault::kNone) {
+    detail::WriteChineseReason(ReasonInChinese(reading.fault), reading.fault != UpperFault::kEmpty,
+                               reading.offset, text, out);
+  }
+  return out;
+}
+
 std::size_t FormatAmountDigits(const UpperAmount& amount, char* out) noexcept {
   // Two digits at a time, from the right, into the end of a scratch block.
   static constexpr char kPairs[] =
@@ -123,7 +211,7 @@ std::size_t FormatAmountDigits(const UpperAmount& amount, char* out) noexcept {
   char digits[kMaxAmountDigitsLength];
   char* const digits_end = digits + sizeof digits;
   char* d = digits_end;
-  std::uint64_t integer = amount.integer % 1000000000000;  // at most 12 digits
+  std::uint64_t integer = amount.integer % (kMaxIntegerPart + 1);  // room for no more
   while (integer >= 100) {
     d -= 2;
     std::memcpy(d, kPairs + 2 * (integer % 100), 2);

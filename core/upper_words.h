@@ -142,11 +142,11 @@ constexpr WordList SayAmount(std::uint64_t integer, int jiao, int fen) {
   return out;
 }
 
-// The most words an amount can take: three groups of four digits with their
-// units, one 零 and a section unit each, 元 and four fraction words is a
-// bound; the real longest is 玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分.
-inline constexpr std::size_t kMaxWords = 28;
-static_assert(SayAmount(999999999999, 9, 9).count == kMaxWords);
+// The most words an amount can take: the largest amount's, every digit a 9
+// (玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分, 28). A 0 in a 9's place
+// takes away the digit, with its unit, and adds at most one 零, which the
+// zeros next to it share.
+inline constexpr std::size_t kMaxWords = SayAmount(kMaxIntegerPart, 9, 9).count;
 
 // ---- Tables made from the rules ---------------------------------------------
 //

@@ -25,16 +25,32 @@
 
 namespace talvok {
 
-// The messages the dialog shows, each with one OK button and no icon.
+// The messages the dialog shows, each with one OK button and no icon. Listed
+// once, here: the enumeration and its names (kNoticeNames), which the web
+// page, whose script numbers them too, checks its own list against.
+#define TALVOK_NOTICES(X)                                                         \
+  X(Copied)          /* the uppercase text is on the clipboard */                 \
+  X(PasteRefused)    /* the pasted text is not an amount: the limits, in words */ \
+  X(CopyFailed)      /* the clipboard took nothing, and may have lost its text */ \
+  X(About)           /* who made the program and how to reach them */             \
+  X(PasteNotAllowed) /* the clipboard may not be read: paste into the field */    \
+  X(OutOfMemory)     /* memory ran out: the action was undone */                  \
+  X(UnexpectedError) /* anything else stopped an action */
+
 enum class Notice {
-  kCopied,           // the uppercase text is on the clipboard
-  kPasteRefused,     // the pasted text is not an amount: the limits, in words
-  kCopyFailed,       // the clipboard took nothing, and may have lost its text
-  kAbout,            // who made the program and how to reach them
-  kPasteNotAllowed,  // the clipboard may not be read: paste into the field
-  kOutOfMemory,      // memory ran out: the action was undone
-  kUnexpectedError,  // anything else stopped an action
+#define TALVOK_NOTICE_ENUMERATOR(name) k##name,
+  TALVOK_NOTICES(TALVOK_NOTICE_ENUMERATOR)
+#undef TALVOK_NOTICE_ENUMERATOR
 };
+
+// Each notice's name, in the order above: its enumerator without the k
+// ("Copied" for Notice::kCopied).
+inline constexpr std::string_view kNoticeNames[] = {
+#define TALVOK_NOTICE_NAME(name) #name,
+    TALVOK_NOTICES(TALVOK_NOTICE_NAME)
+#undef TALVOK_NOTICE_NAME
+};
+inline constexpr std::size_t kNoticeCount = sizeof kNoticeNames / sizeof kNoticeNames[0];
 
 struct NoticeText {
   std::u16string_view text;

@@ -17,6 +17,10 @@
 #include <new>
 #include <utility>
 
+#include "core/amount_rules.h"
+#include "core/upper_conversion.h"
+#include "model/dialog_labels.h"
+
 // The icon's images are compiled into the view's library (talvok.qrc).
 static void InitResources() { Q_INIT_RESOURCE(talvok); }
 
@@ -29,11 +33,6 @@ QString Q(std::u16string_view text) {
 }
 
 std::u16string U16(const QString& text) { return text.toStdU16String(); }
-
-// The longest uppercase text there is: the field is made wide enough for it.
-constexpr char16_t kLongestUpper[] = u"玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分";
-// The longest amount.
-constexpr char16_t kLongestLower[] = u"999999999999.99";
 
 // Refuses an edit of the lowercase field before it reaches the field, so the
 // text, the caret and the selection stay as they were, and the field's undo
@@ -68,7 +67,7 @@ void ShowMessageBox(QWidget* owner, const QString& caption, const QString& text,
     // The address opens in the desktop's browser, by mouse or keyboard.
     box.setTextInteractionFlags(Qt::TextBrowserInteraction);
   }
-  QPushButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+  QPushButton* ok = box.addButton(Q(labels::kOk), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
   // Wide enough for its caption beside the title bar's icon and buttons: a
@@ -123,19 +122,20 @@ ConverterWindow::ConverterWindow(ClipboardPort& clipboard, QWidget* parent)
   }
   setWindowIcon(icon);
 
-  auto* group = new QGroupBox(QStringLiteral("小写转大写"), this);
-  auto* lower_label = new QLabel(QStringLiteral("小写金额"), group);
-  auto* upper_label = new QLabel(QStringLiteral("大写金额"), group);
+  auto* group = new QGroupBox(Q(labels::kAmountGroup), this);
+  auto* lower_label = new QLabel(Q(labels::kLowerField), group);
+  auto* upper_label = new QLabel(Q(labels::kUpperField), group);
   lower_ = new QLineEdit(group);
   upper_ = new QLineEdit(group);
-  paste_copy_ = new QPushButton(QStringLiteral("粘贴复制"), group);
-  about_ = new QPushButton(QStringLiteral("关于"), this);
-  copy_ = new QPushButton(QStringLiteral("复制"), this);
-  exit_ = new QPushButton(QStringLiteral("退出"), this);
+  paste_copy_ = new QPushButton(Q(labels::kPasteAndCopy), group);
+  about_ = new QPushButton(Q(labels::kAbout), this);
+  copy_ = new QPushButton(Q(labels::kCopy), this);
+  exit_ = new QPushButton(Q(labels::kExit), this);
   lower_label->setBuddy(lower_);
   upper_label->setBuddy(upper_);
-  FitWidth(lower_, kLongestLower);
-  FitWidth(upper_, kLongestUpper);
+  // Wide enough for the longest amount and its uppercase, the longest there is.
+  FitWidth(lower_, kLongestAmount);
+  FitWidth(upper_, ConvertAmountToUpper(kLongestAmount));
   lower_->setValidator(new LowerValidator(lower_));
 
   auto* fields = new QGridLayout(group);

@@ -89,73 +89,6 @@ void StartAction(std::size_t caret) {
   view.notice = -1;
 }
 
-// Why a text is not an uppercase amount, in Chinese: the same reasons that
-// talvok-cli --reverse gives in English. `@` stands for the character at the
-// offset.
-const char16_t* ReasonInChinese(UpperFault fault) {
-  switch (fault) {
-    case UpperFault::kNone:
-      return u"";
-    case UpperFault::kUnitWithoutDigit:
-      return u"单位「@」前缺少数字";
-    case UpperFault::kUnitForZero:
-      return u"数位为 0 时不写「@」";
-    case UpperFault::kEverydayNumeral:
-      return u"「@」是普通数字，应写大写数字";
-    case UpperFault::kMissingZheng:
-      return u"「元」后缺少「整」";
-    case UpperFault::kZhengAfterFen:
-      return u"「分」后不写「@」";
-    case UpperFault::kDoubleZero:
-      return u"两个「零」连写";
-    case UpperFault::kNeedlessZero:
-      return u"此处不应有「零」";
-    case UpperFault::kMissingZero:
-      return u"此处按规定应写「零」";
-    case UpperFault::kUnitOrder:
-      return u"单位顺序错误或重复";
-    case UpperFault::kEmptySection:
-      return u"全为零的一节后不写「@」";
-    case UpperFault::kTooManyDigits:
-      return u"整数超过 12 位";
-    case UpperFault::kGapAfterPrefix:
-      return u"「人民币」与金额之间有空格";
-    case UpperFault::kEmpty:
-      return u"没有金额";
-    case UpperFault::kIncomplete:
-      return u"金额不完整";
-    case UpperFault::kTwoDigits:
-      return u"两个数字连写";
-    case UpperFault::kMissingUnit:
-      return u"数字后缺少「角」或「分」";
-    case UpperFault::kSpaceInside:
-      return u"金额中间有空格";
-    case UpperFault::kTextAfterAmount:
-      return u"金额之后还有文字";
-    case UpperFault::kMisplacedWord:
-      return u"「@」的位置不对";
-    case UpperFault::kBadCharacter:
-      return u"「@」不是大写金额用字";
-    case UpperFault::kPrefixWritten:
-      return u"金额前写有「人民币」";
-    case UpperFault::kYuanVariant:
-      return u"写作「@」而非「元」";
-    case UpperFault::kZhengVariant:
-      return u"写作「正」而非「整」";
-    case UpperFault::kZhengLeftOut:
-      return u"「角」后省略了「整」";
-    case UpperFault::kZeroAdded:
-      return u"此处多写了「零」";
-    case UpperFault::kZeroLeftOut:
-      return u"此处省略了「零」";
-    case UpperFault::kTraditionalForm:
-      return u"繁体字「@」";
-    case UpperFault::kZeroYuanLeftOut:
-      return u"省略了「零元」";
-  }
-  return u"";
-}
-
 // The date group's messages: a copy the browser rejected; Copy with no date;
 // Copy with a refused date (its reason follows on the next line).
 constexpr std::u16string_view kDateTexts[] = {
@@ -163,148 +96,6 @@ constexpr std::u16string_view kDateTexts[] = {
     u"请先填写出票日期。",
     u"抱歉，该日期有误，未复制。",
 };
-
-// Why a typed date is refused, in Chinese: the same faults that
-// talvok-cli --date names in English. `@` stands for the character at the
-// offset; the calendar's reasons are put together in WriteDateReason.
-const char16_t* DateReasonInChinese(DateFault fault) {
-  switch (fault) {
-    case DateFault::kNone:
-    case DateFault::kDayPast30:
-    case DateFault::kNoLeapDay:
-      return u"";
-    case DateFault::kNoMonthZero:
-      return u"没有0月";
-    case DateFault::kMonthPast12:
-      return u"一年只有12个月";
-    case DateFault::kNoDayZero:
-      return u"没有0日";
-    case DateFault::kDayPast31:
-      return u"一个月最多31天";
-    case DateFault::kDayPast29:
-      return u"2月最多29天";
-    case DateFault::kEmpty:
-      return u"没有日期";
-    case DateFault::kYearDigits:
-      return u"年份应为四位数字";
-    case DateFault::kYearStartsZero:
-      return u"年份不以「@」开头";
-    case DateFault::kSpaceInside:
-      return u"日期中间有空格";
-    case DateFault::kTextAfterDate:
-      return u"日期之后还有文字";
-    case DateFault::kBadCharacter:
-      return u"「@」不是日期用字";
-    case DateFault::kMonthDigits:
-      return u"月份应为一位或两位数字";
-    case DateFault::kDayDigits:
-      return u"日应为一位或两位数字";
-    case DateFault::kCompactDigits:
-      return u"不带分隔符的日期应为8位数字";
-    case DateFault::kMixedSeparators:
-      return u"前后分隔符不同";
-    case DateFault::kMissingMonth:
-      return u"缺少月份";
-    case DateFault::kMissingDay:
-      return u"缺少日";
-    case DateFault::kMissingNian:
-      return u"年份后缺少「年」";
-    case DateFault::kMissingYue:
-      return u"月份后缺少「月」";
-    case DateFault::kMissingRi:
-      return u"缺少「日」";
-    case DateFault::kEverydayNumeral:
-      return u"「@」是普通数字，应写大写数字";
-    case DateFault::kYearByUnits:
-      return u"年份逐位书写，不写「@」";
-    case DateFault::kDoubleZero:
-      return u"两个「零」连写";
-    case DateFault::kNeedlessZero:
-      return u"此处不应有「零」";
-    case DateFault::kTwoDigits:
-      return u"两个数字连写";
-    case DateFault::kMisplacedWord:
-      return u"「@」的位置不对";
-    case DateFault::kZeroLeftOut:
-      return u"此处按规定应写「零」";
-    case DateFault::kYiLeftOut:
-      return u"此处按规定应写「壹」";
-    case DateFault::kZeroAdded:
-      return u"此处多写了「零」";
-    case DateFault::kTraditionalForm:
-      return u"繁体字「@」";
-  }
-  return u"";
-}
-
-void AppendNumber(std::u16string& out, std::size_t n) {
-  char16_t digits[24];
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char16_t>(u'0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  while (count > 0) out += digits[--count];
-}
-
-// "第3个字「零」：两个「零」连写", counting characters from 1; a fault at the
-// end of the text is placed there. Without `placed`, the reason alone.
-void WriteReason(std::u16string_view reason, bool placed, std::size_t offset,
-                 std::u16string_view text, std::u16string& out) {
-  out.clear();
-  std::u16string_view at;  // the character at the offset, whole
-  if (offset < text.size()) {
-    const bool pair = offset + 1 < text.size() && (text[offset] & 0xFC00) == 0xD800 &&
-                      (text[offset + 1] & 0xFC00) == 0xDC00;
-    at = text.substr(offset, pair ? 2 : 1);
-  }
-  if (placed) {
-    if (at.empty()) {
-      out += u"在文字末尾";
-    } else {
-      std::size_t characters = 1;
-      for (std::size_t i = 0; i < offset; ++i) {
-        if ((text[i] & 0xFC00) != 0xDC00) ++characters;
-      }
-      out += u"第";
-      AppendNumber(out, characters);
-      out += u"个字「";
-      out += at;
-      out += u"」";
-    }
-    out += u"：";
-  }
-  for (const char16_t unit : reason) {
-    if (unit == u'@') {
-      out += at;
-    } else {
-      out += unit;
-    }
-  }
-}
-
-// A date that does not exist is refused for what it is, "2026年没有2月29日";
-// a text that is not written as a date, at the character that shows it.
-void WriteDateReason(const DateReading& reading, std::u16string_view text, std::u16string& out) {
-  switch (reading.fault) {
-    case DateFault::kNoLeapDay:
-      out.clear();
-      AppendNumber(out, reading.date.year);
-      out += u"年没有2月29日";
-      return;
-    case DateFault::kDayPast30:
-      out.clear();
-      AppendNumber(out, reading.date.month);
-      out += u"月只有30天";
-      return;
-    default:
-      break;
-  }
-  const bool calendar =
-      reading.fault >= DateFault::kNoMonthZero && reading.fault <= DateFault::kNoLeapDay;
-  WriteReason(DateReasonInChinese(reading.fault), !calendar && reading.fault != DateFault::kEmpty,
-              reading.offset, text, out);
-}
 
 }  // namespace
 }  // namespace talvok
@@ -334,6 +125,15 @@ EXPORT(selection_start) std::size_t SelectionStart() { return view.selection.sta
 EXPORT(selection_end) std::size_t SelectionEnd() { return view.selection.end; }
 EXPORT(notice) int NoticeShown() { return view.notice; }
 
+// The model's notices by name, so that the page can check that it numbers
+// them as the model does.
+EXPORT(notice_count) std::size_t NoticeCount() { return kNoticeCount; }
+EXPORT(notice_name_data) const char* NoticeNameData(int notice) {
+  return kNoticeNames[notice].data();
+}
+EXPORT(notice_name_size) std::size_t NoticeNameSize(int notice) {
+  return kNoticeNames[notice].size();
+}
 EXPORT(notice_text_data) const char16_t* NoticeTextData(int notice) {
   return TextOf(static_cast<Notice>(notice)).text.data();
 }
@@ -398,8 +198,7 @@ EXPORT(read_upper) int ReadUpper() {
     const std::size_t length = FormatAmountDigits(reading.amount, digits);
     slots[kOutput].assign(digits, digits + length);
   } else {
-    WriteReason(ReasonInChinese(reading.fault), reading.fault != UpperFault::kEmpty, reading.offset,
-                slots[kInput], slots[kReason]);
+    slots[kReason] = DescribeUpperFaultInChinese(reading, slots[kInput]).view();
   }
   return static_cast<int>(reading.fault);
 }
@@ -424,7 +223,7 @@ EXPORT(convert_date) int ConvertDate() {
     FormatIsoDate(reading.date, iso);
     slots[kIsoDate].assign(iso, iso + kIsoDateLength);
   } else {
-    WriteDateReason(reading, text, slots[kReason]);
+    slots[kReason] = DescribeDateFaultInChinese(reading, text).view();
   }
   return static_cast<int>(reading.fault);
 }

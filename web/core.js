@@ -3,7 +3,9 @@
 // of its slots, the model's actions, and a fresh instance when memory runs
 // out. The DOM is page.js's; node's tests use this file alone.
 
-// The model's enumerations, in the order the C++ declares them.
+// The model's enumerations, in the order the C++ declares them. The module
+// names the notices (model/converter_model.h lists them once): TalvokCore
+// refuses a module whose list is not this one.
 const Notice = {copied: 0, pasteRefused: 1, copyFailed: 2, about: 3, pasteNotAllowed: 4,
                 outOfMemory: 5, unexpectedError: 6};
 const PasteRead = {busy: 0, noText: 1, tooLong: 2, text: 3, notAllowed: 4};
@@ -12,6 +14,17 @@ const Slot = {lower: 0, upper: 1, input: 2, output: 3, reason: 4, isoDate: 5};
 // The date group's own messages (binding.cpp).
 const DateText = {copyFailed: 0, nothingToCopy: 1, refused: 2};
 const Effect = {fieldsShown: 1, lowerSelected: 2};
+
+// Throws unless `names`, the module's notices in its order, are Notice's:
+// a message numbered differently would show the wrong words.
+function checkNotices(names) {
+  const ours = [];
+  for (const [key, n] of Object.entries(Notice)) ours[n] = key[0].toUpperCase() + key.slice(1);
+  if (ours.length !== names.length || names.some((name, n) => name !== ours[n])) {
+    throw new Error(`web/core.js numbers the notices ${ours.join(', ')}; ` +
+                    `the module (model/converter_model.h) ${names.join(', ')}`);
+  }
+}
 
 function TalvokCore(module) {
   const decoder = new TextDecoder('utf-16le');
@@ -36,6 +49,12 @@ function TalvokCore(module) {
   function get(slot) { return text(x.slot_data(slot), x.slot_size(slot)); }
 
   start();
+  const noticeNames = [];
+  for (let i = 0; i < x.notice_count(); ++i) {
+    const name = new Uint8Array(x.memory.buffer, x.notice_name_data(i), x.notice_name_size(i));
+    noticeNames.push(String.fromCharCode(...name));
+  }
+  checkNotices(noticeNames);
   // Read once, so that no message needs memory when memory has run out.
   const notices = Object.values(Notice).map((n) => ({
     text: text(x.notice_text_data(n), x.notice_text_size(n)),
@@ -89,7 +108,7 @@ function TalvokCore(module) {
   }
 
   return {
-    notices, caption, homePage, maxPastedLength, dateTexts,
+    notices, noticeNames, caption, homePage, maxPastedLength, dateTexts,
     // What Copy places.
     upper: () => state.upper,
     lower: () => state.lower,
@@ -147,5 +166,5 @@ function TalvokCore(module) {
 }
 
 if (typeof module !== 'undefined') {
-  module.exports = {TalvokCore, Notice, PasteRead, CopyOutcome, DateText};
+  module.exports = {TalvokCore, checkNotices, Notice, PasteRead, CopyOutcome, DateText};
 }

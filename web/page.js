@@ -8,7 +8,14 @@
   for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
   // Compiled at once: the first conversion is ready sooner than with the
   // asynchronous compile, and the module is small.
-  const core = TalvokCore(new WebAssembly.Module(bytes));
+  let core;
+  try {
+    core = TalvokCore(new WebAssembly.Module(bytes));
+  } catch (e) {
+    // A page built from sources that disagree says so where it is seen.
+    document.body.textContent = `Talvok: ${e.message}`;
+    throw e;
+  }
   document.title = core.caption;
 
   // Before an edit: the selection, for an edit that memory stopped.

@@ -7,7 +7,8 @@
 const {execFileSync, spawnSync} = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const {TalvokCore, Notice, PasteRead, CopyOutcome} = require(path.join(__dirname, '../../web/core.js'));
+const {TalvokCore, checkNotices, Notice, PasteRead, CopyOutcome} =
+    require(path.join(__dirname, '../../web/core.js'));
 
 const wasmModule = new WebAssembly.Module(fs.readFileSync(process.argv[2]));
 const dump = process.argv[3];
@@ -54,6 +55,19 @@ function inputs(core) {
     if (at + 1 < upper.length) lines.add(upper.slice(0, at) + upper[at + 1] + upper[at] + upper.slice(at + 2));
   }
   return [...lines].filter((l) => !l.includes('\n'));
+}
+
+// The page numbers the model's notices as the module does; a list that
+// differs stops the page at its start.
+{
+  const refused = (names) => { try { checkNotices(names); return false; } catch (e) { return true; } };
+  let core = null;
+  try { core = TalvokCore(wasmModule); } catch (e) { failures.push(e.message); }
+  const names = core ? core.noticeNames : [];
+  check(names.length, Object.keys(Notice).length, 'the module\'s notices');
+  check(names[Notice.copyFailed], 'CopyFailed', 'a notice by its number');
+  check([names, [...names, 'Added'], names.slice(1), [names[1], names[0], ...names.slice(2)]].map(refused),
+        [false, true, true, true], 'lists refused: none, one added, one missing, two swapped');
 }
 
 // Tables: every line through both builds.

@@ -1,0 +1,41 @@
+// A reason for a refusal in Chinese, for the views that speak it (the web
+// page): the same faults that the English descriptions name, in UTF-16, put
+// before the character that shows them: "第3个字「零」：两个「零」连写".
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace talvok {
+
+struct ChineseFaultText {
+  char16_t text[64];
+  std::size_t size = 0;
+  std::u16string_view view() const { return std::u16string_view(text, size); }
+};
+
+namespace detail {
+
+// The most the place takes before a reason: 第, a count of up to 20 digits,
+// 个字「, the character (a surrogate pair at most), 」 and ：.
+inline constexpr std::size_t kChinesePlaceRoom = 1 + 20 + 3 + 2 + 1 + 1;
+
+// Room for a reason of `length` units whose one @ becomes a surrogate pair.
+constexpr bool FitsChineseFaultText(std::size_t length) {
+  return kChinesePlaceRoom + length + 1 <= sizeof(ChineseFaultText::text) / sizeof(char16_t);
+}
+
+// Appends what fits.
+void Append(ChineseFaultText& out, std::u16string_view units) noexcept;
+void AppendNumber(ChineseFaultText& out, std::size_t number) noexcept;
+
+// `reason` with each @ replaced by the character at `offset` in `text`
+// (whole, when it is a surrogate pair). With `placed`, the place first,
+// counting characters from 1: "第3个字「零」：", or "在文字末尾：" for a fault
+// at the end of the text.
+void WriteChineseReason(std::u16string_view reason, bool placed, std::size_t offset,
+                        std::u16string_view text, ChineseFaultText& out) noexcept;
+
+}  // namespace detail
+
+}  // namespace talvok
