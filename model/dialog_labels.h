@@ -1,5 +1,5 @@
 // The converter dialog's labels and buttons, the same in every view. The Qt
-// dialog takes them from here; the Windows dialog's template (res/talvok.rc)
+// dialog takes them from here; the Windows dialog's template (win32/res/talvok.rc)
 // and the web page (web/talvok.html) write them out, and a test holds both
 // to these.
 #pragma once
