@@ -1,0 +1,197 @@
+// The words of a date's refusal, in English.
+
+#include "core/date_rule.h"
+#include "core/date_words.h"
+
+namespace talvok {
+
+namespace {
+
+using dates::kShi;
+using dates::SimplifiedOf;
+
+class FaultWriter {
+ public:
+  explicit FaultWriter(DateFaultText& out) : out_(out) {}
+
+  void Add(std::string_view text) {
+    for (const char c : text) {
+      if (out_.size < sizeof out_.text) out_.text[out_.size++] = c;
+    }
+  }
+  // Appends `unit` in UTF-8; nothing for 0.
+  void Add(char16_t unit) {
+    if (unit == 0 || out_.size + 3 > sizeof out_.text) return;
+    char* w = out_.text + out_.size;
+    if (unit < 0x80) {
+      *w = static_cast<char>(unit);
+      out_.size += 1;
+    } else if (unit < 0x800) {
+      w[0] = static_cast<char>(0xC0 | unit >> 6);
+      w[1] = static_cast<char>(0x80 | (unit & 0x3F));
+      out_.size += 2;
+    } else {
+      w[0] = static_cast<char>(0xE0 | unit >> 12);
+      w[1] = static_cast<char>(0x80 | (unit >> 6 & 0x3F));
+      w[2] = static_cast<char>(0x80 | (unit & 0x3F));
+      out_.size += 3;
+    }
+  }
+  void Add(std::u16string_view units) {
+    for (const char16_t unit : units) Add(unit);
+  }
+  void Add(unsigned number) {
+    char digits[10];
+    std::size_t n = 0;
+    do {
+      digits[sizeof digits - ++n] = static_cast<char>('0' + number % 10);
+      number /= 10;
+    } while (number != 0);
+    Add(std::string_view(digits + sizeof digits - n, n));
+  }
+
+ private:
+  DateFaultText& out_;
+};
+
+const char* const kMonthNames[] = {"January",   "February", "March",    "April",
+                                   "May",       "June",     "July",     "August",
+                                   "September", "October",  "November", "December"};
+
+// The fixed reasons; the others are put together in DescribeDateFault.
+const char* Reason(DateFault fault) {
+  switch (fault) {
+    case DateFault::kNone:
+      return "valid";
+    case DateFault::kNoMonthZero:
+      return "there is no month 0";
+    case DateFault::kMonthPast12:
+      return "a year has 12 months";
+    case DateFault::kNoDayZero:
+      return "there is no day 0";
+    case DateFault::kDayPast31:
+      return "a month has at most 31 days";
+    case DateFault::kDayPast29:
+      return "February has at most 29 days";
+    case DateFault::kEmpty:
+      return "no date";
+    case DateFault::kYearDigits:
+      return "the year has four digits";
+    case DateFault::kSpaceInside:
+      return "a space inside the date";
+    case DateFault::kTextAfterDate:
+      return "text after the end of the date";
+    case DateFault::kBadCharacter:
+      return "a character that is no part of a date";
+    case DateFault::kMonthDigits:
+      return "the month has one or two digits";
+    case DateFault::kDayDigits:
+      return "the day has one or two digits";
+    case DateFault::kCompactDigits:
+      return "a date without separators has 8 digits";
+    case DateFault::kMixedSeparators:
+      return "two different separators";
+    case DateFault::kMissingMonth:
+      return "the month is missing";
+    case DateFault::kMissingDay:
+      return "the day is missing";
+    case DateFault::kMissingNian:
+      return "年 missing after the year";
+    case DateFault::kMissingYue:
+      return "月 missing after the month";
+    case DateFault::kMissingRi:
+      return "日 missing after the day";
+    case DateFault::kDoubleZero:
+      return "two 零 in a row";
+    case DateFault::kNeedlessZero:
+      return "零 where none belongs";
+    case DateFault::kTwoDigits:
+      return "two digits in a row";
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
+DateFaultText DescribeDateFault(const DateReading& reading, std::u16string_view text) noexcept {
+  DateFaultText out;
+  FaultWriter w(out);
+  const char16_t unit = reading.offset < text.size() ? text[reading.offset] : char16_t{0};
+  // For the variants: the month or day written from the offset up to 月 or 日.
+  std::u16string_view written;
+  bool is_day = false;
+  if (IsDateVariant(reading.fault)) {
+    std::size_t end = reading.offset;
+    while (end < text.size() && text[end] != u'月' && text[end] != u'日') ++end;
+    if (end < text.size()) {
+      is_day = text[end] == u'日';
+      written = text.substr(reading.offset, end + 1 - reading.offset);
+    }
+  }
+  switch (reading.fault) {
+    case DateFault::kDayPast30:
+      w.Add(kMonthNames[(reading.date.month + 11) % 12]);
+      w.Add(" has 30 days");
+      break;
+    case DateFault::kNoLeapDay:
+      w.Add(reading.date.year);
+      w.Add(" has no 29 February");
+      break;
+    case DateFault::kYearStartsZero:
+      w.Add("a year does not start with ");
+      w.Add(unit);
+      break;
+    case DateFault::kEverydayNumeral:
+      w.Add("the everyday numeral ");
+      w.Add(unit);
+      w.Add(" instead of a financial one");
+      break;
+    case DateFault::kYearByUnits:
+      w.Add(unit);
+      w.Add(" in the year, which is written digit by digit");
+      break;
+    case DateFault::kMisplacedWord:
+      w.Add(unit);
+      w.Add(" out of place");
+      break;
+    case DateFault::kZeroLeftOut:
+      // 壹月 → 壹拾壹月, 伍日 → 壹拾伍日; 壹拾月 → 壹拾壹月, 贰拾日 → 贰拾壹日.
+      w.Add(written);
+      w.Add(" without 零: it can be altered into ");
+      if (written.size() >= 2 && written[written.size() - 2] == kShi) {
+        w.Add(written.substr(0, written.size() - 1));
+        w.Add(u'壹');
+        w.Add(written.back());
+      } else {
+        w.Add(u"壹拾");
+        w.Add(written);
+      }
+      break;
+    case DateFault::kYiLeftOut:
+      w.Add(written);
+      if (is_day) {
+        w.Add(" without 壹: it can be altered into 贰");
+      } else {
+        w.Add(" without 壹: the rule writes 壹");
+      }
+      w.Add(written);
+      break;
+    case DateFault::kZeroAdded:
+      w.Add(written);
+      w.Add(is_day ? ": the rule writes 零 only before days 1 to 9, 10, 20 and 30"
+                   : ": the rule writes 零 only in 零壹月, 零贰月 and 零壹拾月");
+      break;
+    case DateFault::kTraditionalForm:
+      w.Add(unit);
+      w.Add(" where the rule writes ");
+      w.Add(SimplifiedOf(unit));
+      break;
+    default:
+      w.Add(Reason(reading.fault));
+      break;
+  }
+  return out;
+}
+
+}  // namespace talvok
