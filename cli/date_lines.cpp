@@ -1,6 +1,6 @@
 #include "cli/date_lines.h"
 
-#include "cli/utf8.h"
+#include "core/utf8.h"
 
 namespace talvok::cli {
 

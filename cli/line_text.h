@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "cli/utf8.h"
 #include "core/amount_rules.h"
+#include "core/utf8.h"
 
 namespace talvok::cli {
 

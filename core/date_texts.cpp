@@ -2,6 +2,7 @@
 
 #include "core/date_rule.h"
 #include "core/date_words.h"
+#include "core/utf8.h"
 
 namespace talvok {
 
@@ -21,21 +22,8 @@ class FaultWriter {
   }
   // Appends `unit` in UTF-8; nothing for 0.
   void Add(char16_t unit) {
-    if (unit == 0 || out_.size + 3 > sizeof out_.text) return;
-    char* w = out_.text + out_.size;
-    if (unit < 0x80) {
-      *w = static_cast<char>(unit);
-      out_.size += 1;
-    } else if (unit < 0x800) {
-      w[0] = static_cast<char>(0xC0 | unit >> 6);
-      w[1] = static_cast<char>(0x80 | (unit & 0x3F));
-      out_.size += 2;
-    } else {
-      w[0] = static_cast<char>(0xE0 | unit >> 12);
-      w[1] = static_cast<char>(0x80 | (unit >> 6 & 0x3F));
-      w[2] = static_cast<char>(0x80 | (unit & 0x3F));
-      out_.size += 3;
-    }
+    if (unit == 0 || out_.size + kMaxUtf8PerUnit > sizeof out_.text) return;
+    out_.size += EncodeCodePoint(unit, out_.text + out_.size);
   }
   void Add(std::u16string_view units) {
     for (const char16_t unit : units) Add(unit);
