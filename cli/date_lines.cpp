@@ -1,6 +1,6 @@
 #include "cli/date_lines.h"
 
-#include "cli/utf8.h"
+#include "core/utf8.h"
 
 namespace talvok::cli {
 
@@ -38,8 +38,7 @@ void DateLines::Gather(std::string_view bytes) {
     case DateMode::kCheck:
       break;
   }
-  if (!bytes.empty()) empty_ = false;
-  FeedPair(bytes, digits_, upper_, seen_tab_);
+  pair_.Feed(bytes, digits_, upper_);
 }
 
 // Arguments (UTF-16 on Windows); pairs come only as lines.
@@ -50,8 +49,7 @@ void DateLines::Gather(std::u16string_view units) {
 void DateLines::Forget() {
   digits_.Reset();
   upper_.Reset();
-  seen_tab_ = false;
-  empty_ = true;
+  pair_.Reset();
 }
 
 void DateLines::AnswerGathered(Origin origin) {
@@ -105,9 +103,9 @@ void DateLines::Reverse(Origin origin) {
 }
 
 void DateLines::Check() {
-  if (!seen_tab_) {
+  if (!pair_.seen_tab) {
     Invalid(nullptr, nullptr, 0,
-            empty_ ? "the line is empty" : "no tab between the date and the uppercase");
+            pair_.empty ? "the line is empty" : "no tab between the date and the uppercase");
     return;
   }
   if (!digits_.valid_utf8()) {
@@ -150,19 +148,6 @@ void DateLines::Check() {
   Message(out_, "mismatch: uppercase reads ")
       << std::string_view(upper_iso, kIsoDateLength) << ", date is "
       << std::string_view(date_iso, kIsoDateLength);
-}
-
-// "invalid: [SIDE[, UNIT N]: ]WHAT"
-void DateLines::Invalid(const char* side, const char* unit, std::uint64_t offset,
-                        std::string_view what) {
-  any_refused_ = true;
-  Message line(out_, "invalid: ");
-  if (side != nullptr) {
-    line << side;
-    if (unit != nullptr) line << ", " << unit << " " << offset + 1;
-    line << ": ";
-  }
-  line << what;
 }
 
 }  // namespace talvok::cli

@@ -43,13 +43,11 @@ class DateLines : public LineHandler<DateLines> {
   void Write(Origin origin);
   void Reverse(Origin origin);
   void Check();
-  void Invalid(const char* side, const char* unit, std::uint64_t offset, std::string_view what);
 
   const DateOptions options_;
   LineText digits_;  // the date written with digits (kWrite, kCheck)
   LineText upper_;   // the uppercase (kReverse, kCheck)
-  bool seen_tab_ = false;
-  bool empty_ = true;  // no byte of the line yet
+  PairProgress pair_;
 };
 
 // The verdicts on a date gathered in a LineText of kUpperAmount form that kept

@@ -26,6 +26,18 @@ void LineAnswers::SayCut() {
   Message(messages_) << "line " << lines_ + 1 << " was cut short by a read error: not converted";
 }
 
+void LineAnswers::Invalid(const char* side, const char* unit, std::uint64_t offset,
+                          std::string_view what) {
+  any_refused_ = true;
+  Message line(out_, "invalid: ");
+  if (side != nullptr) {
+    line << side;
+    if (unit != nullptr) line << ", " << unit << " " << offset + 1;
+    line << ": ";
+  }
+  line << what;
+}
+
 Message::Message(OutputBuffer& to, std::string_view start) : to_(to) {
   to_.BeginMessage();
   *this << start;

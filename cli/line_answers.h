@@ -57,6 +57,9 @@ class LineAnswers {
   void Refuse(Origin origin, const char* unit, std::uint64_t offset, std::string_view what);
   // The line in progress was lost to a read error.
   void SayCut();
+  // The verdict on a pair that cannot be compared, on its own line of output:
+  // "invalid: [SIDE[, UNIT N]: ]WHAT"; no side for a line that is not a pair.
+  void Invalid(const char* side, const char* unit, std::uint64_t offset, std::string_view what);
 
   OutputBuffer& out_;
   OutputBuffer& messages_;

@@ -137,7 +137,8 @@ std::uint64_t LineText::WrittenOffset(std::size_t index) const {
   return kept_size_ == 0 ? skipped_ : kept_at_[kept_size_ - 1] + 1;
 }
 
-void FeedPair(std::string_view bytes, LineText& left, LineText& right, bool& seen_tab) {
+void PairProgress::Feed(std::string_view bytes, LineText& left, LineText& right) {
+  if (!bytes.empty()) empty = false;
   if (!seen_tab) {
     const void* tab = std::memchr(bytes.data(), '\t', bytes.size());
     if (tab == nullptr) {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "cli/utf8.h"
 #include "core/amount_rules.h"
+#include "core/utf8.h"
 
 namespace talvok::cli {
 
@@ -94,10 +94,18 @@ class LineText {
   std::uint64_t pending_at_[kMaxKeep];
 };
 
-// Feeds the next piece of a line of a pair, LEFT<TAB>RIGHT: the units before
-// the line's first tab go to `left`, those after it to `right`; `seen_tab`
-// tells where the line is and starts false. A tab is never part of a UTF-8
-// sequence, so the bytes can be split there before they are decoded.
-void FeedPair(std::string_view bytes, LineText& left, LineText& right, bool& seen_tab);
+// Where a line of a pair, LEFT<TAB>RIGHT, stands as its pieces come in; the
+// same for the pairs of amounts and of dates.
+struct PairProgress {
+  bool seen_tab = false;
+  bool empty = true;  // no byte of the line yet
+
+  // Feeds the next piece of the line: the units before its first tab go to
+  // `left`, those after it to `right`. A tab is never part of a UTF-8
+  // sequence, so the bytes can be split there before they are decoded.
+  void Feed(std::string_view bytes, LineText& left, LineText& right);
+  // Starts a new line.
+  void Reset() { *this = PairProgress(); }
+};
 
 }  // namespace talvok::cli

@@ -16,8 +16,8 @@
 #include "cli/pair_lines.h"
 #include "cli/std_streams.h"
 #include "cli/upper_lines.h"
-#include "cli/utf8.h"
 #include "core/amount_scan.h"
+#include "core/utf8.h"
 
 namespace {
 
@@ -120,8 +120,8 @@ std::u16string_view Units(const wchar_t* arg) {
 // Encoded whole, so that no character is cut in two.
 void AppendArgument(OutputBuffer& to, const wchar_t* arg) {
   const std::u16string_view units = Units(arg);
-  std::string bytes(talvok::cli::kMaxUtf8PerUnit * units.size(), '\0');
-  bytes.resize(talvok::cli::EncodeUtf8(units, bytes.data()));
+  std::string bytes(talvok::kMaxUtf8PerUnit * units.size(), '\0');
+  bytes.resize(talvok::EncodeUtf8(units, bytes.data()));
   AppendPrintable(to, bytes);
 }
 template <class Lines>

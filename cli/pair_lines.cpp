@@ -32,16 +32,12 @@ ReadEnd PairLines::ReadAll(ByteSource& source, char* buffer, std::size_t size) {
 }
 
 // The first tab ends the amount.
-void PairLines::Gather(std::string_view bytes) {
-  if (!bytes.empty()) empty_ = false;
-  FeedPair(bytes, amount_, upper_, seen_tab_);
-}
+void PairLines::Gather(std::string_view bytes) { pair_.Feed(bytes, amount_, upper_); }
 
 void PairLines::Forget() {
   amount_.Reset();
   upper_.Reset();
-  seen_tab_ = false;
-  empty_ = true;
+  pair_.Reset();
 }
 
 void PairLines::AnswerGathered(Origin) {
@@ -52,9 +48,9 @@ void PairLines::AnswerGathered(Origin) {
 }
 
 void PairLines::Verdict() {
-  if (!seen_tab_) {
+  if (!pair_.seen_tab) {
     Invalid(nullptr, nullptr, 0,
-            empty_ ? "the line is empty" : "no tab between the amount and the uppercase");
+            pair_.empty ? "the line is empty" : "no tab between the amount and the uppercase");
     return;
   }
   if (!amount_.valid_utf8()) {
@@ -121,19 +117,6 @@ void PairLines::Compare(const ParsedAmount& written, const UpperReading& reading
   Message line(out_, "mismatch: uppercase reads ");
   line << std::string_view(upper_digits, FormatCents(upper_cents, upper_digits)) << ", amount is "
        << std::string_view(amount_digits, FormatCents(amount_cents, amount_digits));
-}
-
-// "invalid: [SIDE[, UNIT N]: ]WHAT"
-void PairLines::Invalid(const char* side, const char* unit, std::uint64_t offset,
-                        std::string_view what) {
-  any_refused_ = true;
-  Message line(out_, "invalid: ");
-  if (side != nullptr) {
-    line << side;
-    if (unit != nullptr) line << ", " << unit << " " << offset + 1;
-    line << ": ";
-  }
-  line << what;
 }
 
 }  // namespace talvok::cli

@@ -43,13 +43,11 @@ class PairLines : public LineHandler<PairLines> {
   // `upper`; `at` is where the unit reading.offset names stands after the tab.
   void Compare(const ParsedAmount& amount, const UpperReading& reading, std::u16string_view upper,
                std::uint64_t at);
-  void Invalid(const char* side, const char* unit, std::uint64_t offset, std::string_view what);
 
   const PairOptions options_;
   LineText amount_;
   LineText upper_;
-  bool seen_tab_ = false;
-  bool empty_ = true;  // no byte of the line yet
+  PairProgress pair_;
 };
 
 }  // namespace talvok::cli

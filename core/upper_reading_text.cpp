@@ -5,6 +5,7 @@
 
 #include "core/upper_reading.h"
 #include "core/upper_reading_units.h"
+#include "core/utf8.h"
 
 namespace talvok {
 
@@ -158,21 +159,8 @@ static_assert(EveryChineseReasonFits());
 
 // Appends `unit` in UTF-8, if there is room; nothing for 0.
 void AppendUnit(UpperFaultText& out, char16_t unit) {
-  if (unit == 0 || out.size + 3 > sizeof out.text) return;
-  char* w = out.text + out.size;
-  if (unit < 0x80) {
-    *w = static_cast<char>(unit);
-    out.size += 1;
-  } else if (unit < 0x800) {
-    w[0] = static_cast<char>(0xC0 | unit >> 6);
-    w[1] = static_cast<char>(0x80 | (unit & 0x3F));
-    out.size += 2;
-  } else {
-    w[0] = static_cast<char>(0xE0 | unit >> 12);
-    w[1] = static_cast<char>(0x80 | (unit >> 6 & 0x3F));
-    w[2] = static_cast<char>(0x80 | (unit & 0x3F));
-    out.size += 3;
-  }
+  if (unit == 0 || out.size + kMaxUtf8PerUnit > sizeof out.text) return;
+  out.size += EncodeCodePoint(unit, out.text + out.size);
 }
 
 }  // namespace

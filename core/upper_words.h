@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "core/amount_scan.h"
+#include "core/utf8.h"
 
 namespace talvok::upper {
 
@@ -177,9 +178,7 @@ constexpr Piece<Unit> Encode(const WordList& words) {
   for (int i = 0; i < words.count; ++i) {
     const char16_t c = kWordUnits[words.word[i]];
     if constexpr (sizeof(Unit) == 1) {
-      piece.unit[piece.length++] = static_cast<Unit>(0xE0 | (c >> 12));
-      piece.unit[piece.length++] = static_cast<Unit>(0x80 | ((c >> 6) & 0x3F));
-      piece.unit[piece.length++] = static_cast<Unit>(0x80 | (c & 0x3F));
+      piece.length += static_cast<std::uint8_t>(EncodeCodePoint(c, piece.unit + piece.length));
     } else {
       piece.unit[piece.length++] = static_cast<Unit>(c);
     }

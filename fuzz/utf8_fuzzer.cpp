@@ -1,4 +1,5 @@
-// Fuzzes talvok-cli's strict UTF-8 <-> UTF-16 conversions.
+// Fuzzes the strict UTF-8 <-> UTF-16 conversions (core/utf8.h) talvok-cli reads
+// and writes with.
 //
 // The same input serves as UTF-8 to decode, whole and in pieces cut where
 // the input itself says, and as UTF-16 units to encode.
@@ -12,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/utf8.h"
+#include "core/utf8.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -54,16 +55,16 @@ std::size_t FirstBadUtf8(std::string_view text) {
 void CheckDecoding(std::string_view bytes) {
   std::u16string decoded;
   std::size_t bad = 0;
-  const bool accepted = talvok::cli::DecodeUtf8(bytes, decoded, &bad);
+  const bool accepted = talvok::DecodeUtf8(bytes, decoded, &bad);
   const std::size_t expected_bad = FirstBadUtf8(bytes);
   if (accepted != (expected_bad == std::string_view::npos))
     FailBytes("DecodeUtf8 accepts or rejects against the strict rules", bytes);
   std::u16string again = u"leftover";
-  if (talvok::cli::DecodeUtf8(bytes, again) != accepted)
+  if (talvok::DecodeUtf8(bytes, again) != accepted)
     FailBytes("DecodeUtf8 without an offset decides differently", bytes);
   // The decoder in pieces, cut where the input's own bytes say, decides the
   // same and gives the same units.
-  talvok::cli::Utf8Decoder pieces;
+  talvok::Utf8Decoder pieces;
   std::u16string piece_units;
   std::size_t at = 0;
   for (std::size_t k = 0; at < bytes.size(); ++k) {
@@ -80,22 +81,22 @@ void CheckDecoding(std::string_view bytes) {
   if (!accepted) {
     if (bad != expected_bad) FailBytes("DecodeUtf8 reports the wrong offset", bytes);
     std::u16string prefix;
-    if (!talvok::cli::DecodeUtf8(bytes.substr(0, bad), prefix))
+    if (!talvok::DecodeUtf8(bytes.substr(0, bad), prefix))
       FailBytes("bytes before the reported offset do not decode", bytes);
     return;
   }
   if (again != decoded) FailBytes("DecodeUtf8 depends on what the output held", bytes);
   // Strict decoding has one encoding per text, so encoding gives the bytes back.
   std::string encoded;
-  talvok::cli::AppendUtf8(decoded, encoded);
+  talvok::AppendUtf8(decoded, encoded);
   if (encoded != bytes) FailBytes("decoded text does not encode back to its bytes", bytes);
 }
 
 void CheckEncoding(const std::u16string& text) {
-  std::string encoded(talvok::cli::kMaxUtf8PerUnit * text.size(), '\0');
-  encoded.resize(talvok::cli::EncodeUtf8(text, encoded.data()));
+  std::string encoded(talvok::kMaxUtf8PerUnit * text.size(), '\0');
+  encoded.resize(talvok::EncodeUtf8(text, encoded.data()));
   std::string appended = "x";
-  talvok::cli::AppendUtf8(text, appended);
+  talvok::AppendUtf8(text, appended);
   if (appended != "x" + encoded) talvok::fuzz::Fail("AppendUtf8 differs from EncodeUtf8", text);
 
   // Lone surrogates become U+FFFD; everything else must come back unchanged.
@@ -111,7 +112,7 @@ void CheckEncoding(const std::u16string& text) {
     }
   }
   std::u16string decoded;
-  if (!talvok::cli::DecodeUtf8(encoded, decoded))
+  if (!talvok::DecodeUtf8(encoded, decoded))
     talvok::fuzz::Fail("encoded text is not valid UTF-8", text);
   if (decoded != expected) talvok::fuzz::Fail("encode then decode does not round-trip", text);
 }

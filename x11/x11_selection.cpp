@@ -1,12 +1,11 @@
 #include "x11/x11_selection.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <vector>
 
+#include "x11/x11_text_decoding.h"
 #include "x11/xcb_connection.h"
 
 namespace talvok::x11 {
@@ -116,139 +115,14 @@ struct Reading {
   }
 };
 
-bool IsUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    std::size_t more;
-    std::uint32_t code;
-    if (byte < 0x80) {
-      ++i;
-      continue;
-    } else if (byte >= 0xC2 && byte <= 0xDF) {
-      more = 1;
-      code = byte & 0x1F;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-      more = 2;
-      code = byte & 0x0F;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-      more = 3;
-      code = byte & 0x07;
-    } else {
-      return false;
-    }
-    if (i + more >= text.size()) return false;
-    for (std::size_t k = 1; k <= more; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    // No overlong form, no surrogate, nothing past U+10FFFF.
-    if ((more == 2 && code < 0x800) || (more == 3 && (code < 0x10000 || code > 0x10FFFF)) ||
-        (code >= 0xD800 && code <= 0xDFFF)) {
-      return false;
-    }
-    i += more + 1;
-  }
-  return true;
-}
-
-void AppendLatin1(std::string& utf8, unsigned char byte) {
-  if (byte < 0x80) {
-    utf8 += static_cast<char>(byte);
-  } else {
-    utf8 += static_cast<char>(0xC0 | (byte >> 6));
-    utf8 += static_cast<char>(0x80 | (byte & 0x3F));
-  }
-}
-
-std::string FromLatin1(std::string_view text) {
-  std::string utf8;
-  utf8.reserve(text.size());
-  for (const char c : text) AppendLatin1(utf8, static_cast<unsigned char>(c));
-  return utf8;
-}
-
-// A GB 2312 character, as its two bytes in EUC-CN, in UTF-8.
-bool AppendGb2312(std::string& utf8, unsigned char first, unsigned char second) {
-  static const iconv_t convert = iconv_open("UTF-8", "GB2312");
-  if (convert == reinterpret_cast<iconv_t>(-1)) return false;
-  char in[2] = {static_cast<char>(first), static_cast<char>(second)};
-  char out[8];
-  char* in_at = in;
-  char* out_at = out;
-  std::size_t in_left = 2, out_left = sizeof out;
-  iconv(convert, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(convert, &in_at, &in_left, &out_at, &out_left) == static_cast<std::size_t>(-1)) {
-    return false;
-  }
-  utf8.append(out, static_cast<std::size_t>(out_at - out));
-  return true;
-}
-
-// How the bytes of a target are read.
-enum class Encoding {
-  kUtf8,
-  kUtf8ElseLatin1,  // text/plain names no character set
-  kLatin1,
-  kByType,  // COMPOUND_TEXT, TEXT: the property's type names the encoding
+// How the bytes of a target are read: in the encoding it names, or, for
+// COMPOUND_TEXT and TEXT, in the one the property's type names.
+struct Encoding {
+  TextEncoding named;
+  bool by_type;
 };
 
 }  // namespace
-
-bool DecodeCompoundText(std::string_view text, std::string& utf8) {
-  // The initial state: ASCII on the left half, Latin-1's upper half on the
-  // right.
-  bool left_gb = false, right_gb = false;
-  utf8.clear();
-  for (std::size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const std::string_view rest = text.substr(i);
-    if (byte == 0x1B) {
-      if (rest.substr(0, 3) == "\x1b%G") {
-        const std::size_t end = text.find("\x1b%@", i + 3);
-        const std::string_view segment =
-            text.substr(i + 3, (end == std::string_view::npos ? text.size() : end) - (i + 3));
-        if (!IsUtf8(segment)) return false;
-        utf8.append(segment);
-        i = end == std::string_view::npos ? text.size() : end + 3;
-      } else if (rest.substr(0, 3) == "\x1b(B") {
-        left_gb = false;
-        i += 3;
-      } else if (rest.substr(0, 3) == "\x1b-A") {
-        right_gb = false;
-        i += 3;
-      } else if (rest.substr(0, 4) == "\x1b$(A") {
-        left_gb = true;
-        i += 4;
-      } else if (rest.substr(0, 4) == "\x1b$)A") {
-        right_gb = true;
-        i += 4;
-      } else {
-        return false;  // a character set this reader does not know
-      }
-      continue;
-    }
-    if (byte == '\t' || byte == '\n') {
-      utf8 += static_cast<char>(byte);
-      ++i;
-      continue;
-    }
-    // Other controls, C1 among them (direction changes), are not text here.
-    if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte < 0xA0)) return false;
-    const bool right = byte >= 0x80;
-    if (right ? right_gb : left_gb) {
-      if (i + 1 >= text.size()) return false;
-      const auto second = static_cast<unsigned char>(text[i + 1]);
-      if ((second & 0x80) != (byte & 0x80)) return false;
-      if (!AppendGb2312(utf8, byte | 0x80, second | 0x80)) return false;
-      i += 2;
-    } else {
-      AppendLatin1(utf8, byte);
-      ++i;
-    }
-  }
-  return true;
-}
 
 ClipboardBytes ReadClipboard(std::size_t limit, std::chrono::milliseconds patience,
                              std::chrono::milliseconds whole) {
@@ -273,9 +147,12 @@ ClipboardBytes ReadClipboard(std::size_t limit, std::chrono::milliseconds patien
     xcb_atom_t target;
     Encoding encoding;
   } preferred[] = {
-      {utf8_string, Encoding::kUtf8},        {atoms[5], Encoding::kUtf8},
-      {atoms[6], Encoding::kUtf8ElseLatin1}, {compound_text, Encoding::kByType},
-      {atoms[8], Encoding::kByType},         {XCB_ATOM_STRING, Encoding::kLatin1},
+      {utf8_string, {TextEncoding::kUtf8, false}},
+      {atoms[5], {TextEncoding::kUtf8, false}},
+      {atoms[6], {TextEncoding::kUtf8ElseLatin1, false}},
+      {compound_text, {TextEncoding::kCompoundText, true}},
+      {atoms[8], {TextEncoding::kCompoundText, true}},
+      {XCB_ATOM_STRING, {TextEncoding::kLatin1, false}},
   };
   std::vector<std::size_t> candidates;  // indexes into `preferred`, best first
   std::string bytes;
@@ -317,34 +194,23 @@ ClipboardBytes ReadClipboard(std::size_t limit, std::chrono::milliseconds patien
         break;
     }
     if (format != 8) return out;  // not text
-    Encoding encoding = target.encoding;
-    if (encoding == Encoding::kByType) {
+    TextEncoding encoding = target.encoding.named;
+    if (target.encoding.by_type) {
       if (type == utf8_string) {
-        encoding = Encoding::kUtf8;
+        encoding = TextEncoding::kUtf8;
       } else if (type == XCB_ATOM_STRING) {
-        encoding = Encoding::kLatin1;
+        encoding = TextEncoding::kLatin1;
       } else if (type == compound_text) {
-        if (!DecodeCompoundText(bytes, out.utf8)) return out;  // refused as no text
+        encoding = TextEncoding::kCompoundText;
       } else if (type == target.target) {
         // Some owners name the target itself as the type: no encoding named.
-        encoding = Encoding::kUtf8ElseLatin1;
+        encoding = TextEncoding::kUtf8ElseLatin1;
       } else {
         return out;
       }
     }
-    switch (encoding) {
-      case Encoding::kUtf8:
-        out.utf8 = std::move(bytes);
-        break;
-      case Encoding::kUtf8ElseLatin1:
-        out.utf8 = IsUtf8(bytes) ? std::move(bytes) : FromLatin1(bytes);
-        break;
-      case Encoding::kLatin1:
-        out.utf8 = FromLatin1(bytes);
-        break;
-      case Encoding::kByType:
-        break;  // decoded above
-    }
+    if (!DecodeSelectionText(std::move(bytes), encoding, out.utf8))
+      return out;  // refused as no text
     out.utf8.resize(UpToFirstNul(std::string_view(out.utf8)).size());
     out.read = PasteRead::kText;
     return out;

@@ -32,10 +32,6 @@ struct ClipboardBytes {
 ClipboardBytes ReadClipboard(std::size_t limit, std::chrono::milliseconds patience,
                              std::chrono::milliseconds whole);
 
-// COMPOUND_TEXT in UTF-8: ASCII, Latin-1, GB 2312 and UTF-8 segments; false
-// for any other character set or control.
-bool DecodeCompoundText(std::string_view text, std::string& utf8);
-
 // Whether a clipboard manager runs on the display (it owns the selection
 // CLIPBOARD_MANAGER), so that it takes the copied text when the program ends.
 bool ClipboardManagerRuns();

@@ -3,30 +3,22 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/utf8.h"
+
 namespace talvok::x11 {
 
 bool IsLatin1(const std::string& utf8) {
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(utf8[i]);
-    if (byte < 0x80) continue;
-    // Only U+0080..U+00FF, written as C2 or C3 and one more byte.
-    if ((byte != 0xC2 && byte != 0xC3) || ++i >= utf8.size()) return false;
-    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) return false;
-  }
-  return true;
+  bool latin1 = true;
+  Utf8Decoder decoder;
+  decoder.Feed(utf8, [&latin1](char16_t unit) { latin1 = latin1 && unit <= 0xFF; });
+  decoder.Finish();
+  return decoder.valid() && latin1;
 }
 
 std::string ToLatin1(const std::string& utf8) {
   std::string out;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(utf8[i]);
-    if (byte < 0x80 || i + 1 >= utf8.size()) {
-      out += utf8[i];
-    } else {
-      out +=
-          static_cast<char>(((byte & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
-    }
-  }
+  Utf8Decoder decoder;
+  decoder.Feed(utf8, [&out](char16_t unit) { out += static_cast<char>(unit); });
   return out;
 }
 

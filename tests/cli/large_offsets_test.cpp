@@ -11,7 +11,7 @@
 #include "cli/line_answers.h"
 #include "cli/line_stream.h"
 #include "cli/upper_lines.h"
-#include "cli/utf8.h"
+#include "core/utf8.h"
 #include "tests/support/string_sink.h"
 #include "tests/support/test_text.h"
 

@@ -286,6 +286,59 @@ TEST(DateRule, UppercaseRefused) {
 // Every single-character edit of the rule's writing (a character replaced,
 // left out or added) is refused, read as another date, or read as the same
 // date only as a variant that the rule's writing names.
+// The text without the spaces around it.
+std::u16string Trimmed(std::u16string_view text) {
+  while (!text.empty() && IsSpaceAroundDate(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSpaceAroundDate(text.back())) text.remove_suffix(1);
+  return std::u16string(text);
+}
+
+// Whether `text` is a writing of `date` that a bank takes, as date_rule.h
+// states them: the rule's, with 零 in front of the month and of the day or
+// not, 壹 before 拾 or not, 貳 參 陸 for 贰 叁 陆, spaces around. Written out
+// apart from the reader, so that an edit read as another date is checked
+// against that date's writings.
+bool IsWritingABankTakes(std::u16string_view text, const CivilDate& date) {
+  const std::u16string digits = u"零壹贰叁肆伍陆柒捌玖";
+  const auto numbers = [&digits](unsigned n) {
+    const std::u16string units = n % 10 == 0 ? u"" : std::u16string(1, digits[n % 10]);
+    std::vector<std::u16string> bases;
+    if (n < 10) {
+      bases = {std::u16string(1, digits[n])};
+    } else if (n < 20) {
+      bases = {u"壹拾" + units, u"拾" + units};
+    } else {
+      bases = {digits[n / 10] + (u"拾" + units)};
+    }
+    std::vector<std::u16string> writings;
+    for (const std::u16string& base : bases) {
+      writings.push_back(base);
+      writings.push_back(u"零" + base);
+    }
+    return writings;
+  };
+  std::u16string simplified = Trimmed(text);
+  for (char16_t& c : simplified) {
+    if (c == u'貳') c = u'贰';
+    if (c == u'參') c = u'叁';
+    if (c == u'陸') c = u'陆';
+  }
+  std::u16string year;
+  for (unsigned scale = 1000; scale != 0; scale /= 10) year += digits[date.year / scale % 10];
+  for (const std::u16string& month : numbers(date.month)) {
+    for (const std::u16string& day : numbers(date.day)) {
+      if (simplified == year + u"年" + month + u"月" + day + u"日") return true;
+    }
+  }
+  return false;
+}
+
+// A single unit deleted, replaced or inserted anywhere in the rule's writing
+// makes a text that is refused, or that is a writing of the date it reads as,
+// whichever date that is: one a bank takes, and the rule's writing of it
+// exactly where the rule's writing alone is taken, any other named as a
+// variant of that date. Those that read as the date itself are variants of
+// it (the 零 and 壹 the rule writes are there against such edits).
 TEST(DateRule, EverySingleEditOfTheRulesWriting) {
   const CivilDate dates[] = {{2026, 1, 15},  {2026, 10, 20}, {2024, 2, 29},
                              {2026, 12, 31}, {1999, 11, 5},  {2000, 7, 30}};
@@ -305,16 +358,25 @@ TEST(DateRule, EverySingleEditOfTheRulesWriting) {
     }
     int same = 0;
     for (const std::u16string& edit : edits) {
-      std::u16string trimmed = edit;
-      while (!trimmed.empty() && trimmed.front() == u' ') trimmed.erase(0, 1);
-      while (!trimmed.empty() && trimmed.back() == u' ') trimmed.pop_back();
-      if (trimmed == rule) continue;  // a space around the text
       const DateReading read = ReadUpperDate(edit, DateForms::kAsTheBankTakes);
-      if (read.fault != DateFault::kNone || read.date != date) continue;
-      ++same;
       const DateReading strict = ReadUpperDate(edit, DateForms::kAsTheRuleWrites);
+      if (read.fault != DateFault::kNone) {
+        EXPECT_EQ(strict.fault, read.fault) << Utf8(edit);
+        EXPECT_EQ(strict.offset, read.offset) << Utf8(edit);
+        continue;
+      }
+      EXPECT_TRUE(IsWritingABankTakes(edit, read.date)) << Utf8(edit);
+      if (strict.fault == DateFault::kNone) {
+        EXPECT_EQ(Trimmed(edit), Upper(read.date)) << Utf8(edit);
+        EXPECT_EQ(strict.date, read.date) << Utf8(edit);
+      } else {
+        EXPECT_TRUE(IsDateVariant(strict.fault)) << Utf8(edit);
+        EXPECT_EQ(strict.date, read.date) << Utf8(edit);
+        EXPECT_FALSE(Describe(strict, edit).empty()) << Utf8(edit);
+      }
+      if (Trimmed(edit) == rule || read.date != date) continue;
+      ++same;
       EXPECT_TRUE(IsDateVariant(strict.fault)) << Utf8(edit);
-      EXPECT_FALSE(Describe(strict, edit).empty()) << Utf8(edit);
     }
     EXPECT_GT(same, 0) << Utf8(rule);
   }

@@ -1,4 +1,5 @@
-// UTF-8 <-> UTF-16 for talvok-cli, on in-memory buffers: nothing here touches
+// UTF-8 <-> UTF-16, written once for the whole tree (core's reasons,
+// talvok-cli, the X11 clipboard), on in-memory buffers: nothing here touches
 // a file or the platform, so tests and fuzzers drive it directly.
 #pragma once
 
@@ -8,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace talvok::cli {
+namespace talvok {
 
 // Decodes strict UTF-8 into `out`, replacing its contents (its capacity is
 // reused). Accepts exactly the shortest-form encodings of U+0000..U+10FFFF
@@ -60,6 +61,37 @@ class Utf8Decoder {
   unsigned need_ = 0;                       // continuation bytes still to come
   unsigned char low_ = 0x80, high_ = 0xBF;  // range of the next continuation byte
 };
+
+// Whether `bytes` is strict UTF-8, as DecodeUtf8 decides.
+[[nodiscard]] bool IsUtf8(std::string_view bytes) noexcept;
+
+// Writes the code point `code` (at most U+10FFFF) in UTF-8 into `out`, which
+// has room for 4 bytes, and returns the number of bytes written. A surrogate
+// is written as any other three-byte code point: whoever must write valid
+// UTF-8 from UTF-16 uses EncodeUtf8, which pairs or replaces them. Usable at
+// compile time, for tables of words.
+constexpr std::size_t EncodeCodePoint(char32_t code, char* out) noexcept {
+  if (code < 0x80) {
+    out[0] = static_cast<char>(code);
+    return 1;
+  }
+  if (code < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (code >> 6));
+    out[1] = static_cast<char>(0x80 | (code & 0x3F));
+    return 2;
+  }
+  if (code < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (code >> 12));
+    out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (code & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (code >> 18));
+  out[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (code & 0x3F));
+  return 4;
+}
 
 // Worst case of EncodeUtf8: three bytes per UTF-16 unit (a surrogate pair is
 // two units and four bytes).
@@ -156,4 +188,4 @@ inline void Utf8Decoder::Finish() {
   if (valid() && need_ != 0) Fail();
 }
 
-}  // namespace talvok::cli
+}  // namespace talvok
