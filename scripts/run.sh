@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/lib/install-deps.sh
 
 # Without a display the dialog cannot be shown: says how to get one, shows
 # the command-line converter instead, and ends.
@@ -51,10 +51,10 @@ export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
   echo "Preparing a Wine prefix in $WINEPREFIX (once, about 20 s)..."
   /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
-  /usr/lib/wine/wine64 regedit /S scripts/wine-settings.reg >/dev/null 2>&1
+  /usr/lib/wine/wine64 regedit /S scripts/lib/wine-settings.reg >/dev/null 2>&1
   /usr/lib/wine/wineserver -w
 fi
 # Also for a prefix made by an earlier version of this script.
-source scripts/wine-session.sh
+source scripts/lib/wine-session.sh
 wine_prefix_add_fonts
 exec /usr/lib/wine/wine64 build/mingw-x86_64/bin/Talvok.exe

@@ -18,12 +18,12 @@ jobs=$(nproc)
 # this mark: at the end none of them may be left running.
 export TALVOK_TEST_RUN=$$.$(date +%s%N)
 
-bash scripts/install-deps.sh
+bash scripts/lib/install-deps.sh
 
 step() { printf '\n=== %s\n' "$*"; }
 
-step "format (.clang-format at the root; bash scripts/format.sh reformats)"
-bash scripts/format.sh --check
+step "format (.clang-format at the root; bash scripts/dev/format.sh reformats)"
+bash scripts/dev/format.sh --check
 
 step "native build and tests"
 cmake --preset native >/dev/null
@@ -31,12 +31,12 @@ cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
 
 step "the web page: its module against the native build in node, the page in Debian's chromium"
-bash scripts/test-web.sh
+bash scripts/stages/test-web.sh
 
 step "Debian package from the native build, checked without installing it"
 started=$SECONDS
-deb=$(bash scripts/make-deb.sh build/native build/deb)
-bash scripts/check-deb.sh "$deb" build/native/bin/x11_probe
+deb=$(bash scripts/lib/make-deb.sh build/native build/deb)
+bash scripts/stages/check-deb.sh "$deb" build/native/bin/x11_probe
 echo "package made and checked in $((SECONDS - started)) s"
 
 step "the Linux dialog built with Qt 6 (the native build above uses Qt 5)"
@@ -66,18 +66,18 @@ cmake --build --preset linux-i686 -j "$jobs"
 ctest --preset linux-i686 -j "$jobs" -E ALineLargerThanMemoryIsJudgedInConstantMemory
 echo "i686 stage: $((SECONDS - started)) s"
 
-step "arm64 build, its tests and its package under qemu-aarch64 (scripts/test-arm64.sh, in a PID namespace of its own)"
+step "arm64 build, its tests and its package under qemu-aarch64 (scripts/stages/test-arm64.sh, in a PID namespace of its own)"
 started=$SECONDS
 cmake --preset linux-arm64 >/dev/null
 cmake --build --preset linux-arm64 -j "$jobs"
 # Under qemu-user a program that starts another may kill(-1): the arm64
 # programs run only in a PID namespace of their own, which the script checks.
-unshare --user --map-root-user --mount --pid --fork --mount-proc bash scripts/test-arm64.sh
+unshare --user --map-root-user --mount --pid --fork --mount-proc bash scripts/stages/test-arm64.sh
 echo "arm64 stage: $((SECONDS - started)) s"
 
-step "release folder built twice from the last commit and compared (scripts/check-reproducible.sh)"
+step "release folder built twice from the last commit and compared (scripts/stages/check-reproducible.sh)"
 started=$SECONDS
-bash scripts/check-reproducible.sh
+bash scripts/stages/check-reproducible.sh
 echo "reproducibility stage: $((SECONDS - started)) s"
 
 step "Windows builds: i686 (the x86 zip, the one for every Windows user) and x86_64 (the x64 zip)"
@@ -86,7 +86,7 @@ cmake --build --preset mingw-i686 -j "$jobs"
 cmake --preset mingw-x86_64 >/dev/null
 cmake --build --preset mingw-x86_64 -j "$jobs"
 
-source scripts/wine-session.sh
+source scripts/lib/wine-session.sh
 trap wine_session_stop EXIT
 
 # Both builds are tested: the 32-bit one under 32-bit Wine (wine32:i386),

@@ -3,15 +3,15 @@
 # page 936, then the codepage-labelled ones under 1252) N times in a row, each
 # run once, with no retry, and counts the runs that passed and failed.
 #
-#   bash scripts/repeat-windows-tests.sh 10          # on the machine as it is
-#   bash scripts/repeat-windows-tests.sh --busy 10   # while parallel builds of
+#   bash scripts/dev/repeat-windows-tests.sh 10          # on the machine as it is
+#   bash scripts/dev/repeat-windows-tests.sh --busy 10   # while parallel builds of
 #                                                    # a copy of the tree keep
 #                                                    # every core busy
 #
 # The ctest output of every failed run is kept in build/repeat-logs/. Exits
 # non-zero when any run failed.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 root=$PWD
 
 busy=0
@@ -21,7 +21,7 @@ if [[ ${1:-} == --busy ]]; then
 fi
 runs=${1:?usage: repeat-windows-tests.sh [--busy] N}
 
-bash scripts/install-deps.sh
+bash scripts/lib/install-deps.sh
 for preset in mingw-i686 mingw-x86_64; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$(nproc)" >/dev/null
@@ -43,7 +43,7 @@ stop_load() {
   load_dir=
 }
 
-source scripts/wine-session.sh
+source scripts/lib/wine-session.sh
 cleanup() {
   wine_session_stop
   stop_load

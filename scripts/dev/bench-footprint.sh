@@ -11,9 +11,9 @@
 #     times each, against a start-up target of 1.5 times the minimal program;
 #  3. a summary block to paste into a README.
 # A measurement to read, not a test: it fails only when something cannot run.
-# Usage: scripts/bench-footprint.sh [RUNS]   (default 15)
+# Usage: scripts/dev/bench-footprint.sh [RUNS]   (default 15)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 root=$PWD
 runs=${1:-15}
 
@@ -27,7 +27,7 @@ step() { printf '\n=== %s\n' "$*"; }
 kb() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1024 }'; }
 
 work=$(mktemp -d /tmp/talvok-footprint.XXXXXX)
-source scripts/wine-session.sh
+source scripts/lib/wine-session.sh
 trap 'wine_session_stop; rm -rf "$work"' EXIT
 
 step "build (presets mingw-i686 and mingw-x86_64)"
