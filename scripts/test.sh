@@ -6,7 +6,6 @@
 #   bash scripts/test.sh --only STAGE  one stage, after what it needs
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
 jobs=$(nproc)
 
 # The stages, in the order they run: a name, then what the stage does.

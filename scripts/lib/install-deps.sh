@@ -28,6 +28,7 @@ linux=(
   cmake make g++ googletest libbenchmark-dev
   qtbase5-dev libxcb1-dev icoutils fonts-wqy-zenhei
 )
+# shellcheck disable=SC2034  # read through the name given with --for
 # The rest of what the tests, the release folder and the tools need.
 test=(
   "${run[@]}" "${linux[@]}"
@@ -57,7 +58,7 @@ test=(
 )
 
 case ${1:-} in
-  "") what=test ;;
+  "") what="test" ;;
   --for)
     what=${2:-}
     [[ $what == run || $what == linux || $what == test ]] || what=

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/test.sh and scripts/dev/repeat-windows-tests.sh: the
 # Windows test stages, written once. Needs both Windows builds and
 # scripts/lib/wine-session.sh sourced; runs from the source tree's root.
@@ -50,6 +51,7 @@ windows_tests() {
     for preset in "${windows_builds[@]}"; do
       started=$SECONDS
       ctest --preset "$preset" "${only[@]}"
+      # shellcheck disable=SC2181 # a plain command, as said above
       [[ $? == 0 ]] || status=1
       echo "$preset under code page $code_page: $((SECONDS - started)) s"
     done

@@ -9,6 +9,7 @@
 set -uo pipefail
 talvok=$(realpath "$1")
 probe=$(realpath "$2")
+# shellcheck source=tests/qt/helpers.sh
 source "$(dirname "${BASH_SOURCE[0]}")/helpers.sh"
 keeper=$(dirname "$talvok")/../libexec/talvok/talvok-clipboard
 work=$(mktemp -d /tmp/talvok-desktop.XXXXXX)

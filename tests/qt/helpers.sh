@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by desktop_test.sh and wayland_test.sh: what both do alike. Each
 # test defines pasted (what the other program pastes: xclip or wl-paste) and
 # sets app to talvok's process while it runs.

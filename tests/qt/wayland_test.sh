@@ -7,6 +7,7 @@
 #   with-xvfb.sh with-weston.sh wayland_test.sh TALVOK
 set -uo pipefail
 talvok=$(realpath "$1")
+# shellcheck source=tests/qt/helpers.sh
 source "$(dirname "${BASH_SOURCE[0]}")/helpers.sh"
 work=$(mktemp -d /tmp/talvok-wayland.XXXXXX)
 log=$work/protocol.log
