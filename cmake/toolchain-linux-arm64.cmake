@@ -25,5 +25,5 @@ set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgco
 # link the GoogleTest programs statically (TALVOK_STATIC_TESTS): a
 # dynamically linked program that forks hangs in the child under qemu-user
 # 7.2. Anything that may start another program runs only as
-# scripts/test-arm64.sh runs it, in a PID namespace of its own.
+# scripts/stages/test-arm64.sh runs it, in a PID namespace of its own.
 set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/qemu-aarch64)

@@ -80,10 +80,10 @@ constexpr char16_t SimplifiedOf(char16_t unit) {
 // half lands on top and makes a value far past every code.
 //
 // Adding a unit: list it in MakeUnitTable and in
-// scripts/find-hash-multiplier.py, run the script and put the multiplier it
+// scripts/dev/find-hash-multiplier.py, run the script and put the multiplier it
 // prints here; the static_assert below checks it again.
 constexpr int kHashBits = 7;
-constexpr std::uint32_t kHashMultiplier = 0x6B4B0DD7;  // scripts/find-hash-multiplier.py
+constexpr std::uint32_t kHashMultiplier = 0x6B4B0DD7;  // scripts/dev/find-hash-multiplier.py
 
 constexpr unsigned Slot(char16_t unit) {
   return static_cast<std::uint32_t>(unit * kHashMultiplier) >> (32 - kHashBits);

@@ -14,12 +14,12 @@
 # wherever and whenever it is built: every time comes from the commit
 # (SOURCE_DATE_EPOCH), no build path or time stamp gets into a binary, and
 # archive members have a fixed order, times, owners and permissions.
-# scripts/check-reproducible.sh builds twice and compares.
+# scripts/stages/check-reproducible.sh builds twice and compares.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-bash scripts/install-deps.sh
+bash scripts/lib/install-deps.sh
 
 fail() {
   echo "package: $*" >&2
@@ -162,21 +162,21 @@ linux_tarball() {
     --numeric-owner -C "$work/stage" -cf - "$name" | gzip -9 -n >"$out/$name.tar.gz"
 }
 
-# The Debian package, made by scripts/make-deb.sh from a build with
+# The Debian package, made by scripts/lib/make-deb.sh from a build with
 # SOURCE_DATE_EPOCH, CFLAGS and CXXFLAGS as above.
 # debian_package ARCH PRESET
 debian_package() {
   local deb
-  deb=$(bash "$src/scripts/make-deb.sh" "$src/build/$2" "$out")
+  deb=$(bash "$src/scripts/lib/make-deb.sh" "$src/build/$2" "$out")
   [[ $deb == "$out/talvok_${version}_$1.deb" ]] ||
-    fail "scripts/make-deb.sh made $deb, not talvok_${version}_$1.deb"
+    fail "scripts/lib/make-deb.sh made $deb, not talvok_${version}_$1.deb"
 }
 
 # The web page as it is: one file that opens from disk on any device, a
 # phone among them, where an archive would first need unpacking; the page
 # itself says what it is (关于).
 web_page() {
-  (cd "$src" && bash scripts/build-web.sh "$work/web") >/dev/null
+  (cd "$src" && bash scripts/lib/build-web.sh "$work/web") >/dev/null
   check_no_build_path "$work/web/talvok.html"
   cp "$work/web/talvok.html" "$out/talvok-$version-web.html"
   chmod 0644 "$out/talvok-$version-web.html"

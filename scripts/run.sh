@@ -1,41 +1,51 @@
 #!/usr/bin/env bash
-# Builds Talvok and starts it: the dialog under wine64 on your display (the
-# 64-bit build; this machine cannot run the shipped 32-bit one), or, without
-# a display, says how to get one and shows the command-line converter instead.
+# Builds Talvok and starts it: the dialog on your display under wine64, the
+# 64-bit build (the shipped 32-bit one would need 32-bit Wine, wine32:i386,
+# which the test command installs and runs where the kernel runs 32-bit
+# code), or, without a display, says how to get one and shows the
+# command-line converter instead.
 # With --linux: builds and starts the Linux dialog (Qt) instead.
+# Installs only what that needs (scripts/lib/install-deps.sh --for run, or
+# --for linux), so that a first run on a fresh machine is quick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-
 # Without a display the dialog cannot be shown: says how to get one, shows
 # the command-line converter instead, and ends.
-need_display() {
+need_display() {  # need_display TALVOK_CLI
   [[ -n ${DISPLAY:-} ]] && return 0
   echo
   echo "No display (DISPLAY is not set), so the dialog cannot be shown here."
   echo "Run this command from a desktop session, or over 'ssh -X', to see it."
   echo "Meanwhile, the same conversion on the command line:"
-  echo "  build/native/bin/talvok-cli 1234.56"
-  build/native/bin/talvok-cli 1234.56
+  echo "  $1 1234.56"
+  "$1" 1234.56
   exit 0
 }
 
 if [[ ${1:-} == --linux ]]; then
+  bash scripts/lib/install-deps.sh --for linux
   cmake --preset native >/dev/null
   cmake --build --preset native -j "$(nproc)" --target talvok talvok-cli >/dev/null
   echo "Built build/native/bin/talvok (the Linux dialog) and build/native/bin/talvok-cli"
-  need_display
+  need_display build/native/bin/talvok-cli
   exec build/native/bin/talvok
 fi
 
-for preset in mingw-i686 mingw-x86_64 native; do
+bash scripts/lib/install-deps.sh --for run
+for preset in mingw-i686 mingw-x86_64; do
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$(nproc)" --target $([[ $preset == native ]] && echo talvok-cli || echo Talvok) >/dev/null
+  cmake --build --preset "$preset" -j "$(nproc)" --target Talvok >/dev/null
 done
+# talvok-cli alone, in a folder of its own: the native preset's build also
+# configures the Linux dialog, its tests and benchmarks, which need Qt and
+# more that this command does not install.
+cmake -S . -B build/cli -DCMAKE_BUILD_TYPE=Release -DTALVOK_QT=OFF -DTALVOK_BUILD_TESTS=OFF \
+  -DTALVOK_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build/cli -j "$(nproc)" --target talvok-cli >/dev/null
 echo "Built build/mingw-i686/bin/Talvok.exe (copy this one file to Windows and run it)"
 echo "  and build/mingw-x86_64/bin/Talvok.exe (the same program, 64-bit)"
-need_display
+need_display build/cli/bin/talvok-cli
 
 # A Wine prefix of Talvok's own, under a Chinese locale so that the program
 # sees code page 936 as on a Simplified Chinese Windows. The locale is
@@ -51,10 +61,10 @@ export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
   echo "Preparing a Wine prefix in $WINEPREFIX (once, about 20 s)..."
   /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
-  /usr/lib/wine/wine64 regedit /S scripts/wine-settings.reg >/dev/null 2>&1
+  /usr/lib/wine/wine64 regedit /S scripts/lib/wine-settings.reg >/dev/null 2>&1
   /usr/lib/wine/wineserver -w
 fi
 # Also for a prefix made by an earlier version of this script.
-source scripts/wine-session.sh
+source scripts/lib/wine-session.sh
 wine_prefix_add_fonts
 exec /usr/lib/wine/wine64 build/mingw-x86_64/bin/Talvok.exe

@@ -1,126 +1,170 @@
 #!/usr/bin/env bash
-# Builds and runs every test: native (the Linux dialog with Qt 5 among them,
-# each of its tests on an Xvfb display of its own), the web page (its module
-# against the native build in node, the page in Debian's chromium), the Debian package made
-# from that build and checked unpacked, the Linux dialog again with Qt 6,
-# native under AddressSanitizer and UBSan, the fuzz targets briefly, core/
-# and talvok-cli as the shipped 32-bit code under qemu-i386, the arm64 build
-# and its package under qemu-aarch64, the release folder built twice and
-# compared, both Windows builds, and the Windows tests under Wine in a private
-# Xvfb display, against the shipped 32-bit build (32-bit Wine) and the 64-bit
-# one (wine64), first with the Chinese code page 936 and then a Western one.
-# Fails when any test fails.
+# Builds and runs every test, stage by stage, in the order of the list below,
+# each test once with no retry. Fails when any test fails.
+#   bash scripts/test.sh               every stage
+#   bash scripts/test.sh --list        the stages, one line each
+#   bash scripts/test.sh --only STAGE  one stage, after what it needs
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
 jobs=$(nproc)
+
+# The stages, in the order they run: a name, then what the stage does.
+stages=(
+  format "C++ formatting against the .clang-format at the root (bash scripts/dev/format.sh reformats)"
+  native "native build and tests, the Linux dialog's with Qt 5 among them, each on an Xvfb display of its own"
+  web "the web page: its module against the native build in node, the page in Debian's chromium (scripts/stages/test-web.sh)"
+  deb "Debian package from the native build, checked without installing it (scripts/stages/check-deb.sh)"
+  qt6 "the Linux dialog built with Qt 6 (the native build uses Qt 5), and its tests"
+  sanitize "native tests under AddressSanitizer and UBSan"
+  fuzz "fuzz targets, a short run"
+  i686 "core/ and talvok-cli as the shipped 32-bit code (preset linux-i686), under qemu-i386"
+  arm64 "arm64 build, its tests and its package under qemu-aarch64 (scripts/stages/test-arm64.sh, in a PID namespace of its own)"
+  reproducible "release folder built twice from the last commit and compared (scripts/stages/check-reproducible.sh)"
+  windows-build "Windows builds: i686 (the x86 zip, the one for every Windows user) and x86_64 (the x64 zip)"
+  windows-936 "Windows tests under Wine, Chinese code page 936: the 32-bit build under 32-bit Wine, the 64-bit one under wine64"
+  windows-1252 "Windows text and clipboard tests (label codepage) again, Western code page 1252"
+  leftovers "no process that the tests started is left running"
+)
+# What a stage run alone (--only) needs run before it.
+declare -A needs=([web]=native [deb]=native [windows-936]=windows-build [windows-1252]=windows-build)
+
+list_stages() {
+  local i
+  for ((i = 0; i < ${#stages[@]}; i += 2)); do
+    printf '%-14s %s\n' "${stages[i]}" "${stages[i + 1]}"
+  done
+}
+description() {
+  local i
+  for ((i = 0; i < ${#stages[@]}; i += 2)); do
+    [[ ${stages[i]} == "$1" ]] && echo "${stages[i + 1]}" && return 0
+  done
+  return 1
+}
+usage() {
+  echo "usage: bash scripts/test.sh [--list | --only STAGE]" >&2
+  exit 2
+}
+
+run=()
+case ${1:-} in
+  "") for ((i = 0; i < ${#stages[@]}; i += 2)); do run+=("${stages[i]}"); done ;;
+  --list)
+    list_stages
+    exit 0
+    ;;
+  --only)
+    (($# == 2)) || usage
+    if ! description "$2" >/dev/null; then
+      echo "test.sh: no stage '$2'; the stages:" >&2
+      list_stages >&2
+      exit 2
+    fi
+    [[ -n ${needs[$2]:-} ]] && run+=("${needs[$2]}")
+    run+=("$2")
+    ;;
+  *) usage ;;
+esac
+
 # Every process the tests start, and whatever those start in turn, inherits
 # this mark: at the end none of them may be left running.
 export TALVOK_TEST_RUN=$$.$(date +%s%N)
 
-bash scripts/install-deps.sh
+bash scripts/lib/install-deps.sh --for test
 
-step() { printf '\n=== %s\n' "$*"; }
+source scripts/lib/wine-session.sh
+source scripts/lib/windows-tests.sh
+trap wine_session_stop EXIT
 
-step "format (.clang-format at the root; bash scripts/format.sh reformats)"
-bash scripts/format.sh --check
+stage_format() {
+  bash scripts/dev/format.sh --check
+}
 
-step "native build and tests"
-cmake --preset native >/dev/null
-cmake --build --preset native -j "$jobs"
-ctest --preset native -j "$jobs"
+stage_native() {
+  cmake --preset native >/dev/null
+  cmake --build --preset native -j "$jobs"
+  ctest --preset native -j "$jobs"
+}
 
-step "the web page: its module against the native build in node, the page in Debian's chromium"
-bash scripts/test-web.sh
+stage_web() {
+  bash scripts/stages/test-web.sh
+}
 
-step "Debian package from the native build, checked without installing it"
-started=$SECONDS
-deb=$(bash scripts/make-deb.sh build/native build/deb)
-bash scripts/check-deb.sh "$deb" build/native/bin/x11_probe
-echo "package made and checked in $((SECONDS - started)) s"
+stage_deb() {
+  local started=$SECONDS deb
+  deb=$(bash scripts/lib/make-deb.sh build/native build/deb)
+  bash scripts/stages/check-deb.sh "$deb" build/native/bin/x11_probe
+  echo "package made and checked in $((SECONDS - started)) s"
+}
 
-step "the Linux dialog built with Qt 6 (the native build above uses Qt 5)"
-cmake -S . -B build/qt6 -DCMAKE_BUILD_TYPE=Release -DTALVOK_QT=6 -DTALVOK_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build/qt6 -j "$jobs" --target talvok converter_window_tests converter_window_fault_tests x11_probe
-ctest --test-dir build/qt6 -L qt --output-on-failure
+stage_qt6() {
+  cmake -S . -B build/qt6 -DCMAKE_BUILD_TYPE=Release -DTALVOK_QT=6 -DTALVOK_BUILD_BENCHMARKS=OFF >/dev/null
+  cmake --build build/qt6 -j "$jobs" --target talvok converter_window_tests converter_window_fault_tests x11_probe
+  ctest --test-dir build/qt6 -L qt --output-on-failure
+}
 
-step "native tests under AddressSanitizer and UBSan"
-cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTALVOK_SANITIZE=ON >/dev/null
-cmake --build build/sanitize -j "$jobs"
-ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+stage_sanitize() {
+  cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTALVOK_SANITIZE=ON >/dev/null
+  cmake --build build/sanitize -j "$jobs"
+  ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+}
 
-if [[ -f fuzz/CMakeLists.txt ]]; then
-  step "fuzz targets, short run"
+stage_fuzz() {
+  if [[ ! -f fuzz/CMakeLists.txt ]]; then
+    echo "no fuzz/ in this tree"
+    return 0
+  fi
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -DTALVOK_FUZZ=ON -DTALVOK_BUILD_TESTS=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build/fuzz -j "$jobs"
   ctest --test-dir build/fuzz --output-on-failure
-fi
+}
 
-step "i686 build and tests under qemu-i386: core/ and talvok-cli as the shipped 32-bit code"
-started=$SECONDS
-cmake --preset linux-i686 >/dev/null
-cmake --build --preset linux-i686 -j "$jobs"
-# qemu-user ignores the address-space limit the constant-memory test sets, so
-# there it would only stream 1.2 GB slowly; LinesPast4GiB streams past 4 GiB.
-ctest --preset linux-i686 -j "$jobs" -E ALineLargerThanMemoryIsJudgedInConstantMemory
-echo "i686 stage: $((SECONDS - started)) s"
+stage_i686() {
+  local started=$SECONDS
+  cmake --preset linux-i686 >/dev/null
+  cmake --build --preset linux-i686 -j "$jobs"
+  # qemu-user ignores the address-space limit the constant-memory test sets, so
+  # there it would only stream 1.2 GB slowly; LinesPast4GiB streams past 4 GiB.
+  ctest --preset linux-i686 -j "$jobs" -E ALineLargerThanMemoryIsJudgedInConstantMemory
+  echo "i686 stage: $((SECONDS - started)) s"
+}
 
-step "arm64 build, its tests and its package under qemu-aarch64 (scripts/test-arm64.sh, in a PID namespace of its own)"
-started=$SECONDS
-cmake --preset linux-arm64 >/dev/null
-cmake --build --preset linux-arm64 -j "$jobs"
-# Under qemu-user a program that starts another may kill(-1): the arm64
-# programs run only in a PID namespace of their own, which the script checks.
-unshare --user --map-root-user --mount --pid --fork --mount-proc bash scripts/test-arm64.sh
-echo "arm64 stage: $((SECONDS - started)) s"
+stage_arm64() {
+  local started=$SECONDS
+  cmake --preset linux-arm64 >/dev/null
+  cmake --build --preset linux-arm64 -j "$jobs"
+  # Under qemu-user a program that starts another may kill(-1): the arm64
+  # programs run only in a PID namespace of their own, which the script checks.
+  unshare --user --map-root-user --mount --pid --fork --mount-proc bash scripts/stages/test-arm64.sh
+  echo "arm64 stage: $((SECONDS - started)) s"
+}
 
-step "release folder built twice from the last commit and compared (scripts/check-reproducible.sh)"
-started=$SECONDS
-bash scripts/check-reproducible.sh
-echo "reproducibility stage: $((SECONDS - started)) s"
+stage_reproducible() {
+  local started=$SECONDS
+  bash scripts/stages/check-reproducible.sh
+  echo "reproducibility stage: $((SECONDS - started)) s"
+}
 
-step "Windows builds: i686 (the x86 zip, the one for every Windows user) and x86_64 (the x64 zip)"
-cmake --preset mingw-i686 >/dev/null
-cmake --build --preset mingw-i686 -j "$jobs"
-cmake --preset mingw-x86_64 >/dev/null
-cmake --build --preset mingw-x86_64 -j "$jobs"
+stage_windows-build() {
+  cmake --preset mingw-i686 >/dev/null
+  cmake --build --preset mingw-i686 -j "$jobs"
+  cmake --preset mingw-x86_64 >/dev/null
+  cmake --build --preset mingw-x86_64 -j "$jobs"
+}
 
-source scripts/wine-session.sh
-trap wine_session_stop EXIT
+stage_windows-936() {
+  [[ -v windows_builds ]] || windows_tests_builds
+  echo "builds: ${windows_builds[*]}"
+  windows_tests 936
+}
 
-# Both builds are tested: the 32-bit one under 32-bit Wine (wine32:i386),
-# the 64-bit one under wine64, in one 64-bit prefix per code page. A kernel
-# without IA-32 emulation (some virtual machines) runs no 32-bit code at all:
-# there only the 64-bit build can be run, and the stage says so.
-windows_builds=(mingw-i686 mingw-x86_64)
-if ! wine_session_runs_32bit; then
-  echo "WARNING: this kernel runs no 32-bit code: the i686 Talvok.exe's tests are NOT run here;" >&2
-  echo "WARNING: only the x86_64 build's (the same source) are." >&2
-  windows_builds=(mingw-x86_64)
-fi
+stage_windows-1252() {
+  [[ -v windows_builds ]] || windows_tests_builds
+  echo "builds: ${windows_builds[*]}"
+  windows_tests 1252
+}
 
-step "Windows tests under Wine, Chinese code page 936: ${windows_builds[*]}"
-wine_session_start zh_CN
-wine_session_keep_desktop build/mingw-x86_64/bin/desktop_keeper.exe
-for preset in "${windows_builds[@]}"; do
-  started=$SECONDS
-  ctest --preset "$preset"
-  echo "$preset under code page 936: $((SECONDS - started)) s"
-done
-wine_session_stop
-
-step "Windows text and clipboard tests under Wine, Western code page 1252: ${windows_builds[*]}"
-wine_session_start en_US
-wine_session_keep_desktop build/mingw-x86_64/bin/desktop_keeper.exe
-for preset in "${windows_builds[@]}"; do
-  started=$SECONDS
-  ctest --preset "$preset" -L codepage
-  echo "$preset under code page 1252: $((SECONDS - started)) s"
-done
-wine_session_stop
-
-step "no process that the tests started is left running"
 left_running() {
   local file pid state
   for file in $(grep -lzxF "TALVOK_TEST_RUN=$TALVOK_TEST_RUN" /proc/[0-9]*/environ 2>/dev/null); do
@@ -130,14 +174,21 @@ left_running() {
     [[ $pid != "$$" && $pid != "$BASHPID" && -n $state && $state != Z* ]] && echo "$pid"
   done
 }
-# What has just been told to stop may take a moment (wineserver, say).
-for _ in $(seq 300); do
-  [[ -z $(left_running) ]] && break
-  sleep 0.1
+stage_leftovers() {
+  # What has just been told to stop may take a moment (wineserver, say).
+  for _ in $(seq 300); do
+    [[ -z $(left_running) ]] && break
+    sleep 0.1
+  done
+  if [[ -n $(left_running) ]]; then
+    echo "left running:" >&2
+    ps -o pid=,ppid=,args= -p "$(left_running | paste -sd ,)" >&2
+    exit 1
+  fi
+  echo "none"
+}
+
+for name in "${run[@]}"; do
+  printf '\n=== %s: %s\n' "$name" "$(description "$name")"
+  "stage_$name"
 done
-if [[ -n $(left_running) ]]; then
-  echo "left running:" >&2
-  ps -o pid=,ppid=,args= -p "$(left_running | paste -sd ,)" >&2
-  exit 1
-fi
-echo "none"

@@ -2,14 +2,15 @@
 # The real talvok driven from outside, as a person uses it: real keys through
 # the X server (xdotool), and xclip as the other program on the clipboard.
 # Runs on a display of its own (with-xvfb.sh), first with no clipboard
-# manager, then with one (xfsettingsd), when it is installed.
+# manager, then under a window manager (openbox), then with a clipboard
+# manager (xfsettingsd); a missing one fails the test: the test command
+# installs both (scripts/lib/install-deps.sh).
 #   desktop_test.sh TALVOK X11_PROBE
 set -uo pipefail
 talvok=$(realpath "$1")
 probe=$(realpath "$2")
-patience=30  # seconds any state may take to arrive on a loaded machine
-failures=0
-app=
+# shellcheck source=tests/qt/helpers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/helpers.sh"
 keeper=$(dirname "$talvok")/../libexec/talvok/talvok-clipboard
 work=$(mktemp -d /tmp/talvok-desktop.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -33,25 +34,7 @@ scratch=$work/scratch
 mkdir "$scratch"
 : >"$scratch/held"
 
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-# Polls a command until it succeeds; false once $patience seconds have passed.
-wait_until() {
-  local deadline=$((SECONDS + patience))
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.05
-  done
-}
-
 pasted() { timeout "$patience" xclip -o -selection clipboard 2>/dev/null; }
-pasted_is() { [[ $(pasted) == "$1" ]]; }
-expect_pasted() {  # expect_pasted TEXT WHAT
-  wait_until pasted_is "$1" || fail "$2: another program pastes '$(pasted)', not '$1'"
-}
 owner() { "$probe" owner "$1"; }
 # Keepers serving this display (others may run for other displays). Under
 # qemu-user (an arm64 build) the keeper's command line is the emulator's,
@@ -65,8 +48,6 @@ keepers() {
 }
 no_keeper() { [[ -z $(keepers) ]]; }
 a_keeper() { [[ -n $(keepers) ]]; }
-running() { [[ -n $app ]] && kill -0 "$app" 2>/dev/null && [[ $(ps -o stat= -p "$app") != Z* ]]; }
-ended() { ! running; }
 
 window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 has_window() { [[ -n $(window "$1") ]]; }
@@ -80,9 +61,6 @@ start_talvok() {
   wait_until has_window "$dialog_caption" || { fail "the dialog did not open"; return 1; }
   xdotool windowfocus --sync "$(window "$dialog_caption")"
 }
-# Keys to the window in front: the dialog, or a message box over it.
-keys() { xdotool key --delay 20 "$@"; }
-typed() { xdotool type --delay 20 "$1"; }
 
 # The window manager, while one runs (see the session under openbox).
 wm=
@@ -327,7 +305,7 @@ if command -v openbox >/dev/null; then
   wait "$wm" 2>/dev/null
   wm=
 else
-  echo "SKIP: no window manager installed (openbox)"
+  fail "no window manager (openbox) installed, which the test command installs"
 fi
 
 # A clipboard manager takes the text over when the program ends; no keeper.
@@ -348,7 +326,7 @@ if command -v xfsettingsd >/dev/null && command -v dbus-run-session >/dev/null; 
   kill $pids 2>/dev/null
   wait "$manager" 2>/dev/null
 else
-  echo "SKIP: no clipboard manager installed (xfce4-settings)"
+  fail "no clipboard manager (xfsettingsd, dbus-run-session) installed, which the test command installs"
 fi
 
 running && kill "$app"

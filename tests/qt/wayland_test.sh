@@ -7,37 +7,15 @@
 #   with-xvfb.sh with-weston.sh wayland_test.sh TALVOK
 set -uo pipefail
 talvok=$(realpath "$1")
-patience=30  # seconds any state may take to arrive on a loaded machine
-failures=0
-app=
+# shellcheck source=tests/qt/helpers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/helpers.sh"
 work=$(mktemp -d /tmp/talvok-wayland.XXXXXX)
 log=$work/protocol.log
 trap 'rm -rf "$work"' EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-wait_until() {
-  local deadline=$((SECONDS + patience))
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.05
-  done
-}
-
 # wl-paste's side of the protocol too: when it had the keyboard.
 pasted() { WAYLAND_DEBUG=1 timeout "$patience" wl-paste --no-newline 2>>"$work/wl-paste.log"; }
-pasted_is() { [[ $(pasted) == "$1" ]]; }
-expect_pasted() {  # expect_pasted TEXT WHAT
-  wait_until pasted_is "$1" || fail "$2: wl-paste gives '$(pasted)', not '$1'"
-}
 copy_elsewhere() { printf '%s' "$1" | wl-copy; }
-running() { [[ -n $app ]] && kill -0 "$app" 2>/dev/null && [[ $(ps -o stat= -p "$app") != Z* ]]; }
-ended() { ! running; }
-
-keys() { xdotool key --delay 20 "$@"; }
-typed() { xdotool type --delay 20 "$1"; }
 # How often the keyboard has entered one of talvok's windows.
 entered() { grep -acE 'wl_keyboard@[0-9]+\.enter\(' "$log"; }
 entered_more_than() { (($(entered) > $1)); }
@@ -156,8 +134,11 @@ answer_box 恭喜 "Copy again"
 expect_pasted 玖佰玖拾壹元整 "Copy again"
 to_dialog "after wl-paste"
 close_talvok
-# After talvok has ended the compositor decides; weston keeps nothing.
-echo "after talvok ended, wl-paste gives: '$(timeout "$patience" wl-paste --no-newline 2>&1)'"
+# After talvok has ended the compositor decides: weston's own clipboard
+# takes a copy of every text offered and serves it once the program that
+# offered it has gone, so the last copy still pastes. (A compositor without
+# such a clipboard drops it, unless the desktop runs a clipboard manager.)
+expect_pasted 玖佰玖拾壹元整 "after talvok ended, from weston's clipboard"
 
 # A paste that is not an amount: refused, the other program's text kept.
 copy_elsewhere abc

@@ -12,9 +12,9 @@ this script, and puts the multiplier it prints into kHashMultiplier; the
 compiler checks it again (static_assert on the table).
 
 Usage:
-    scripts/find-hash-multiplier.py               search from the fixed seed
-    scripts/find-hash-multiplier.py --check 0x..  check a multiplier
-    scripts/find-hash-multiplier.py --bits 8      search a larger table
+    scripts/dev/find-hash-multiplier.py               search from the fixed seed
+    scripts/dev/find-hash-multiplier.py --check 0x..  check a multiplier
+    scripts/dev/find-hash-multiplier.py --bits 8      search a larger table
 """
 
 import argparse

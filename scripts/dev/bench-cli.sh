@@ -11,14 +11,14 @@
 #  3. peak memory (maximum resident set) for one line of 1 GiB, with and
 #     without --clean, and for the LINES file;
 #  4. time for 10 M invalid lines against 10 M valid ones.
-# Usage: scripts/bench-cli.sh [LINES] [ROUNDS] [K]   (defaults 1000000 7 100000)
+# Usage: scripts/dev/bench-cli.sh [LINES] [ROUNDS] [K]   (defaults 1000000 7 100000)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 lines=${1:-1000000}
 rounds=${2:-7}
 k=${3:-100000}
 
-bash scripts/install-deps.sh
+bash scripts/lib/install-deps.sh
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$(nproc)" --target talvok-cli make_amounts convert_driver >/dev/null
 bin=$PWD/build/native/bin

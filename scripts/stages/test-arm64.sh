@@ -2,14 +2,14 @@
 # The arm64 build's tests under qemu-aarch64, then its Debian package made and
 # checked as the amd64 one is. Run by scripts/test.sh after
 # `cmake --build --preset linux-arm64`, and only this way (it refuses to run
-# outside a PID namespace of its own; scripts/foreign-arch.sh says why):
+# outside a PID namespace of its own; scripts/lib/foreign-arch.sh says why):
 #   unshare --user --map-root-user --mount --pid --fork --mount-proc \
-#     bash scripts/test-arm64.sh
+#     bash scripts/stages/test-arm64.sh
 # Fails when any test fails.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source scripts/foreign-arch.sh
-foreign_arch_guard scripts/test-arm64.sh
+cd "$(dirname "$0")/../.."
+source scripts/lib/foreign-arch.sh
+foreign_arch_guard scripts/stages/test-arm64.sh
 foreign_arch_binfmt arm64
 
 build=build/linux-arm64
@@ -21,5 +21,5 @@ build=build/linux-arm64
 # plugin is not installed here, so the arm64 talvok would open on X11.
 ctest --preset linux-arm64 -j 2 -E 'ALineLargerThanMemoryIsJudgedInConstantMemory|\.wayland$'
 
-deb=$(bash scripts/make-deb.sh "$build" build/deb-arm64)
-bash scripts/check-deb.sh "$deb" "$build/bin/x11_probe"
+deb=$(bash scripts/lib/make-deb.sh "$build" build/deb-arm64)
+bash scripts/stages/check-deb.sh "$deb" "$build/bin/x11_probe"

@@ -4,9 +4,9 @@
 # then one self-contained build/web/talvok.html with its style, its script
 # and the module (base64) inlined, under a Content-Security-Policy that
 # admits exactly that script and that style and forbids every request.
-#   bash scripts/build-web.sh [OUTPUT_DIR]
+#   bash scripts/lib/build-web.sh [OUTPUT_DIR]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 out=${1:-build/web}
 mkdir -p "$out"
 

@@ -8,9 +8,9 @@
 # icoutils). Only to redraw the icon: product/talvok.ico is committed, so builds
 # never run this.
 #
-# Run from anywhere: bash scripts/make-icon.sh [output.ico]
+# Run from anywhere: bash scripts/dev/make-icon.sh [output.ico]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 out=${1:-product/talvok.ico}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -3,9 +3,9 @@
 # for 10 million executions, starting from a copy of its seed corpus. Prints
 # executions, time and speed per target; fails if any target finds a fault,
 # whose input is kept under build/fuzz/long-artifacts/<target>/.
-# Usage: scripts/fuzz-long.sh [runs per target] [target...]
+# Usage: scripts/dev/fuzz-long.sh [runs per target] [target...]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 runs=${1:-10000000}
 shift || true
 targets=("$@")

@@ -2,9 +2,9 @@
 # Takes docs/screenshot-linux.png from the real Linux dialog on an Xvfb
 # display of its own, framed by a window manager (xfwm4, installed for this
 # alone) as on a desktop, with an amount typed in.
-# Usage: scripts/screenshot-linux.sh [OUTPUT.png]
+# Usage: scripts/dev/screenshot-linux.sh [OUTPUT.png]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 out=${1:-docs/screenshot-linux.png}
 command -v xfwm4 >/dev/null || apt-get install -y -qq --no-install-recommends xfwm4 >/dev/null
 cmake --preset native >/dev/null

@@ -18,7 +18,7 @@ if (($# != 2)); then
   echo "usage: make-deb.sh BUILD_DIR OUT_DIR" >&2
   exit 2
 fi
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$1" && pwd)
 mkdir -p "$2"
 out=$(cd "$2" && pwd)

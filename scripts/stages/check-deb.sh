@@ -10,7 +10,7 @@
 # Fails when any check fails.
 # A package for another architecture (arm64) is checked the same way against
 # that architecture's libraries; its programs run under qemu-user, with
-# scripts/foreign-arch.sh, and only inside a PID namespace of their own
+# scripts/lib/foreign-arch.sh, and only inside a PID namespace of their own
 # (unshare --user --map-root-user --mount --pid --fork --mount-proc): talvok
 # starts its keeper.
 set -uo pipefail
@@ -18,7 +18,7 @@ if (($# != 2)); then
   echo "usage: check-deb.sh DEB X11_PROBE" >&2
   exit 2
 fi
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 deb=$(realpath "$1")
 probe=$(realpath "$2")
 failures=0
@@ -31,7 +31,7 @@ step() { printf -- '--- %s\n' "$*"; }
 # only.
 arch=$(dpkg-deb -f "$deb" Architecture)
 if [[ $arch != "$(dpkg --print-architecture)" ]]; then
-  source "$root/scripts/foreign-arch.sh"
+  source "$root/scripts/lib/foreign-arch.sh"
   foreign_arch_guard check-deb.sh
   foreign_arch_binfmt "$arch" || exit 1
 fi

@@ -5,7 +5,7 @@
 # folders byte for byte. Fails, naming each file that differs; diffoscope
 # (apt-get install diffoscope) shows how.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 root=$PWD
 commit=$(git rev-parse HEAD)
 

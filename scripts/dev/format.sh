@@ -3,7 +3,7 @@
 # With --check it changes nothing and fails, naming the files, when one
 # differs; the test command runs it so.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 # New files count too, before they are committed.
 mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 if [[ ${1:-} == --check ]]; then

@@ -3,9 +3,9 @@
 # back (both forms) against validating and converting the same amounts.
 # Each driver runs once with the work and once without; the difference over
 # K is the cost of one text.
-# Usage: scripts/bench-read.sh [K]   (default 100000)
+# Usage: scripts/dev/bench-read.sh [K]   (default 100000)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 k=${1:-100000}
 
 cmake --preset native -DTALVOK_BUILD_BENCHMARKS=ON >/dev/null

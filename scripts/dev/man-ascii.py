@@ -7,7 +7,7 @@ a fallback (.fchar) for each, so
 that man shows the character where the terminal has it and its code point
 (<U+XXXX>) where it has not (the C locale). Run it again after editing: it
 keeps what is escaped already and remakes the fallbacks.
-    python3 scripts/man-ascii.py docs/talvok.1
+    python3 scripts/dev/man-ascii.py docs/talvok.1
 """
 import re
 import sys
@@ -16,7 +16,7 @@ NOTE = [
     '.\\" In ASCII, so that it reads right in any locale: the Chinese texts are',
     '.\\" Unicode escapes, shown as the characters where the terminal has them',
     '.\\" and by their code points (<U+XXXX>) where it has not (the C locale).',
-    '.\\" scripts/man-ascii.py makes the escapes and these fallbacks.',
+    '.\\" scripts/dev/man-ascii.py makes the escapes and these fallbacks.',
     ".ie '\\*[.T]'utf8' .ds u:",
     '.el .ds u: \\:',
     '.\\" A line of code points cannot be stretched to both margins: there the',

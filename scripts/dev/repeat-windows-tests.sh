@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Runs the two Windows stages of scripts/test.sh (all Windows tests under code
-# page 936, then the codepage-labelled ones under 1252) N times in a row, each
+# Runs the two Windows stages of scripts/test.sh (windows-936: all Windows
+# tests under code page 936, then windows-1252: the codepage-labelled ones
+# under 1252; both from scripts/lib/windows-tests.sh) N times in a row, each
 # run once, with no retry, and counts the runs that passed and failed.
 #
-#   bash scripts/repeat-windows-tests.sh 10          # on the machine as it is
-#   bash scripts/repeat-windows-tests.sh --busy 10   # while parallel builds of
+#   bash scripts/dev/repeat-windows-tests.sh 10          # on the machine as it is
+#   bash scripts/dev/repeat-windows-tests.sh --busy 10   # while parallel builds of
 #                                                    # a copy of the tree keep
 #                                                    # every core busy
 #
 # The ctest output of every failed run is kept in build/repeat-logs/. Exits
 # non-zero when any run failed.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 root=$PWD
 
 busy=0
@@ -21,7 +22,7 @@ if [[ ${1:-} == --busy ]]; then
 fi
 runs=${1:?usage: repeat-windows-tests.sh [--busy] N}
 
-bash scripts/install-deps.sh
+bash scripts/lib/install-deps.sh
 for preset in mingw-i686 mingw-x86_64; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$(nproc)" >/dev/null
@@ -43,7 +44,8 @@ stop_load() {
   load_dir=
 }
 
-source scripts/wine-session.sh
+source scripts/lib/wine-session.sh
+source scripts/lib/windows-tests.sh
 cleanup() {
   wine_session_stop
   stop_load
@@ -61,28 +63,18 @@ fi
 
 declare -A passed=([936]=0 [1252]=0) failed=([936]=0 [1252]=0)
 
-# As in scripts/test.sh: both builds, the 32-bit one where the kernel runs
+# The builds scripts/test.sh runs: both, the 32-bit one where the kernel runs
 # 32-bit code.
-windows_builds=(mingw-i686 mingw-x86_64)
-wine_session_runs_32bit || windows_builds=(mingw-x86_64)
+windows_tests_builds
 echo "builds run: ${windows_builds[*]}"
 
-# One stage: a fresh session under the locale, then ctest once per build.
+# One stage, as scripts/test.sh runs it (scripts/lib/windows-tests.sh), its
+# output kept in a log.
 stage() {
-  local cp=$1 lang=$2 run=$3
-  shift 3
+  local cp=$1 run=$2
   local log=$logs/run$run-cp$cp.log
-  local start=$SECONDS ok=1
-  if wine_session_start "$lang" >"$log" 2>&1 &&
-    wine_session_keep_desktop build/mingw-x86_64/bin/desktop_keeper.exe >>"$log" 2>&1; then
-    for preset in "${windows_builds[@]}"; do
-      ctest --preset "$preset" "$@" >>"$log" 2>&1 || ok=0
-    done
-  else
-    ok=0
-  fi
-  wine_session_stop
-  if ((ok)); then
+  local start=$SECONDS
+  if windows_tests "$cp" >"$log" 2>&1; then
     passed[$cp]=$((passed[$cp] + 1))
     printf '  code page %-4s passed (%d s): %s\n' "$cp" $((SECONDS - start)) \
       "$(grep -o 'tests passed.*' "$log" | paste -sd ';')"
@@ -96,10 +88,9 @@ stage() {
 
 for ((run = 1; run <= runs; run++)); do
   echo "run $run of $runs"
-  stage 936 zh_CN "$run"
-  stage 1252 en_US "$run" -L codepage
+  stage 936 "$run"
+  stage 1252 "$run"
 done
-
 echo
 echo "first-attempt results over $runs runs$( ((busy)) && echo ', cores kept busy'):"
 for cp in 936 1252; do

@@ -4,8 +4,8 @@
 # alternating) and the time per keystroke. With --screenshot it also takes
 # docs/screenshot-web.png. A benchmark, not a test.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/build-web.sh build/web
+cd "$(dirname "$0")/../.."
+bash scripts/lib/build-web.sh build/web
 modules=build/web-tests
 mkdir -p "$modules"
 cp tests/web/package.json tests/web/package-lock.json "$modules/"

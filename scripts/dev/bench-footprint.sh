@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Footprint of the Windows executables, in one run:
-#  1. size of both Talvok.exe (i686 shipped, x86_64 tested) against 400 KB, the
-#     DLLs each imports (system DLLs only: the runtime is static), their
+#  1. size of both Talvok.exe (i686 shipped, x86_64 tested) against 400 KB
+#     and of both talvok-cli.exe, the DLLs each Talvok.exe imports (system
+#     DLLs only: the runtime is static), their
 #     sections, and what the biggest contributors are, from a linker map made
 #     in a scratch build (build/footprint-map-<arch>; the product build is
 #     left as it is);
@@ -11,9 +12,9 @@
 #     times each, against a start-up target of 1.5 times the minimal program;
 #  3. a summary block to paste into a README.
 # A measurement to read, not a test: it fails only when something cannot run.
-# Usage: scripts/bench-footprint.sh [RUNS]   (default 15)
+# Usage: scripts/dev/bench-footprint.sh [RUNS]   (default 15)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 root=$PWD
 runs=${1:-15}
 
@@ -27,12 +28,12 @@ step() { printf '\n=== %s\n' "$*"; }
 kb() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1024 }'; }
 
 work=$(mktemp -d /tmp/talvok-footprint.XXXXXX)
-source scripts/wine-session.sh
+source scripts/lib/wine-session.sh
 trap 'wine_session_stop; rm -rf "$work"' EXIT
 
 step "build (presets mingw-i686 and mingw-x86_64)"
 for arch in "${arches[@]}"; do
-  targets=(Talvok)
+  targets=(Talvok talvok-cli)
   [[ $arch == x86_64 ]] && targets+=(minimal_dialog launch_measure)
   if ! { cmake --preset "mingw-$arch" && cmake --build --preset "mingw-$arch" -j2 \
         --target "${targets[@]}"; } >"$work/build-$arch.log" 2>&1; then
@@ -118,7 +119,7 @@ top_rows() {
 }
 
 step "sizes and imported DLLs"
-declare -A size imports
+declare -A size imports cli_size
 size_ok=yes
 for arch in "${arches[@]}"; do
   exe=build/mingw-$arch/bin/Talvok.exe
@@ -128,6 +129,9 @@ for arch in "${arches[@]}"; do
   if ((size[$arch] > size_target_kb * 1024)); then verdict="OVER $size_target_kb KB"; size_ok=no; fi
   printf '%s: %s bytes (%s KB, %s)\n' "$exe" "${size[$arch]}" "$(kb "${size[$arch]}")" "$verdict"
   printf '  imports: %s\n' "${imports[$arch]}"
+  cli_size[$arch]=$(stat -c %s "build/mingw-$arch/bin/talvok-cli.exe")
+  printf 'build/mingw-%s/bin/talvok-cli.exe: %s bytes (%s KB)\n' "$arch" "${cli_size[$arch]}" \
+    "$(kb "${cli_size[$arch]}")"
   # The static runtime means no mingw DLL may be needed beside the program.
   if grep -Eiq '(^| )(lib[^ ]*|msvcp[^ ]*|vcruntime[^ ]*)\.dll' <<<"${imports[$arch]}"; then
     echo "  NOT only system DLLs: the runtime is not fully static"
@@ -172,6 +176,7 @@ step "summary"
 cat <<EOF
 Footprint ($(date +%Y-%m-%d), mingw-w64 GCC $(x86_64-w64-mingw32-g++-posix -dumpversion), static runtime, MinSizeRel, stripped; $(/usr/lib/wine/wine64 --version))
 - Talvok.exe, 32-bit (shipped): $(kb "${size[i686]}") KB; 64-bit: $(kb "${size[x86_64]}") KB (target: at most $size_target_kb KB, icon included)
+- talvok-cli.exe, 32-bit: $(kb "${cli_size[i686]}") KB; 64-bit: $(kb "${cli_size[x86_64]}") KB
 - Imports only system DLLs: ${imports[i686]}$([[ ${imports[i686],,} == "${imports[x86_64],,}" ]] || printf ' (32-bit); %s (64-bit)' "${imports[x86_64]}")
 - Minimal dialog program built the same way: $(kb "$minimal_size") KB
 - Start to dialog shown and idle under wine64, median of $runs (min): Talvok $(field Talvok median_ms) ms ($(field Talvok min_ms) ms), minimal dialog $(field minimal median_ms) ms ($(field minimal min_ms) ms); ratio of medians $ratio (of minima $(field Talvok ratio_min), median of paired runs $(field Talvok ratio_paired)), $ratio_verdict the ${ratio_target}x target

@@ -6,10 +6,10 @@
 # registry at the versions in tests/web/package-lock.json; it downloads no
 # browser. Needs the native build (web_table_dump, talvok-cli).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 started=$SECONDS
 
-bash scripts/build-web.sh build/web
+bash scripts/lib/build-web.sh build/web
 node tests/web/wasm_test.js build/web/talvok.wasm build/native/bin/web_table_dump \
   build/native/bin/talvok-cli
 

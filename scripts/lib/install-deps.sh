@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Installs what a command needs on Debian 12, as root. Quick when everything
+# is there already: apt is only asked when a package is missing.
+#   install-deps.sh --for run     scripts/run.sh: build both Windows executables
+#                                 and talvok-cli, start the dialog under wine64
+#   install-deps.sh --for linux   scripts/run.sh --linux: the Linux dialog (Qt 5)
+#   install-deps.sh --for test    everything: scripts/test.sh, scripts/package.sh
+#                                 and the tools in scripts/dev/ (the default)
+set -euo pipefail
+
+# What the first run needs, and no more, so that it is quick on a fresh
+# machine: no Xvfb (the dialog goes on the user's display), no 32-bit Wine
+# (run.sh starts the 64-bit build), no foreign architecture.
+run=(
+  cmake make g++
+  # The Windows builds configure their tests too, over Debian's GoogleTest
+  # source.
+  googletest
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+  # Wine only recommends its fonts and X libraries; --no-install-recommends
+  # would leave them out, so they are named here. The locale sources let
+  # run.sh generate zh_CN for the prefix, the font shows the Chinese texts.
+  wine wine64 fonts-wine libxrender1 libxrandr2 locales fonts-wqy-zenhei
+)
+# The Linux dialog with Qt 5, its X11 clipboard through xcb, its icon taken
+# from the Windows one; the native build configures its tests and benchmarks.
+linux=(
+  cmake make g++ googletest libbenchmark-dev
+  qtbase5-dev libxcb1-dev icoutils fonts-wqy-zenhei
+)
+# shellcheck disable=SC2034  # read through the name given with --for
+# The rest of what the tests, the release folder and the tools need.
+test=(
+  "${run[@]}" "${linux[@]}"
+  clang clang-format libclang-rt-14-dev valgrind
+  xvfb xauth xdotool imagemagick time
+  # The shipped 32-bit code, built for i686 Linux and run in user-mode qemu.
+  g++-i686-linux-gnu qemu-user
+  # The release folder: its archives, and the man page checked as man reads it.
+  zip man-db
+  # The Linux dialog with Qt 6; xclip, a clipboard manager (xfsettingsd, run
+  # under dbus-run-session) and a window manager (openbox) for its tests.
+  qt6-base-dev xclip xfce4-settings dbus-daemon openbox
+  # Its Wayland tests: weston, Qt's Wayland plugins and wl-clipboard.
+  weston qtwayland5 qt6-wayland wl-clipboard
+  # Its Debian package, made with dpkg's tools and checked without installing.
+  dpkg-dev lintian desktop-file-utils
+  # The web page: clang's wasm32 target with Debian's wasi-libc and libc++,
+  # and Debian's chromium for its tests.
+  clang-14 lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
+  chromium
+  # The shipped 32-bit Windows programs under 32-bit Wine, where the kernel
+  # runs i686 code.
+  wine32:i386
+  # The Linux programs cross-built for arm64 against the arm64 Qt 5 and xcb,
+  # their tests run under qemu-aarch64 (qemu-user, above).
+  g++-aarch64-linux-gnu qtbase5-dev:arm64 libxcb1-dev:arm64
+)
+
+case ${1:-} in
+  "") what="test" ;;
+  --for)
+    what=${2:-}
+    [[ $what == run || $what == linux || $what == test ]] || what=
+    ;;
+  *) what= ;;
+esac
+if [[ -z $what ]]; then
+  echo "usage: install-deps.sh [--for run|linux|test]" >&2
+  exit 2
+fi
+declare -n packages=$what
+
+foreign=()
+if [[ $what == test ]]; then
+  # node and npm for the web page's tests (puppeteer-core from the npm
+  # registry); Debian's, unless the machine has a node of its own already.
+  if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    packages+=(nodejs npm)
+  fi
+  foreign=(i386 arm64)
+fi
+# The foreign architectures those packages come from. Adding one makes apt
+# move the amd64 builds of every Multi-Arch: same library the new packages
+# share (libc6 among them) to the archive's version in lockstep.
+for arch in "${foreign[@]}"; do
+  dpkg --print-foreign-architectures | grep -qx "$arch" || dpkg --add-architecture "$arch"
+done
+wanted=()
+declare -A seen=()
+for p in "${packages[@]}"; do
+  [[ -z ${seen[$p]:-} ]] || continue
+  seen[$p]=1
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || wanted+=("$p")
+done
+if ((${#wanted[@]})); then
+  echo "install-deps: installing ${wanted[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${wanted[@]}" >/dev/null
+fi
