@@ -40,9 +40,7 @@ out=$work/dist
 mkdir "$src" "$out" "$work/stage"
 git archive --format=tar "$commit" | tar -x -C "$src"
 
-version=$(sed -nE 's/^#define TALVOK_VERSION_(MAJOR|MINOR|PATCH|BUILD) ([0-9]+).*/\2/p' \
-  "$src/product/version.h" | paste -sd.)
-[[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "no version in product/version.h"
+version=$(bash scripts/lib/version.sh file "$src") || fail "no version in product/version.h"
 
 # The compilers write source paths into binaries (__FILE__, debug
 # information): they are written relative to this folder instead.
