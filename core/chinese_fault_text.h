@@ -25,6 +25,15 @@ constexpr bool FitsChineseFaultText(std::size_t length) {
   return kChinesePlaceRoom + length + 1 <= sizeof(ChineseFaultText::text) / sizeof(char16_t);
 }
 
+// Whether the reason of every fault from 0 to `last` fits, `reason` giving it.
+template <class Fault, class Reason>
+constexpr bool EveryChineseReasonFits(Fault last, Reason reason) {
+  for (int f = 0; f <= static_cast<int>(last); ++f) {
+    if (!FitsChineseFaultText(reason(static_cast<Fault>(f)).size())) return false;
+  }
+  return true;
+}
+
 // Appends what fits.
 void Append(ChineseFaultText& out, std::u16string_view units) noexcept;
 void AppendNumber(ChineseFaultText& out, std::size_t number) noexcept;

@@ -172,15 +172,7 @@ constexpr std::u16string_view ReasonInChinese(DateFault fault) {
   return u"";
 }
 
-constexpr bool EveryChineseReasonFits() {
-  for (int f = 0; f <= static_cast<int>(DateFault::kTraditionalForm); ++f) {
-    if (!detail::FitsChineseFaultText(ReasonInChinese(static_cast<DateFault>(f)).size())) {
-      return false;
-    }
-  }
-  return true;
-}
-static_assert(EveryChineseReasonFits());
+static_assert(detail::EveryChineseReasonFits(DateFault::kTraditionalForm, ReasonInChinese));
 
 }  // namespace
 

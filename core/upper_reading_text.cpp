@@ -147,15 +147,7 @@ constexpr std::u16string_view ReasonInChinese(UpperFault fault) {
 // Both languages name the limit in words.
 static_assert(kMaxIntegerDigits == 12, "kTooManyDigits's reasons say 12");
 
-constexpr bool EveryChineseReasonFits() {
-  for (int f = 0; f <= static_cast<int>(UpperFault::kZeroYuanLeftOut); ++f) {
-    if (!detail::FitsChineseFaultText(ReasonInChinese(static_cast<UpperFault>(f)).size())) {
-      return false;
-    }
-  }
-  return true;
-}
-static_assert(EveryChineseReasonFits());
+static_assert(detail::EveryChineseReasonFits(UpperFault::kZeroYuanLeftOut, ReasonInChinese));
 
 // Appends `unit` in UTF-8, if there is room; nothing for 0.
 void AppendUnit(UpperFaultText& out, char16_t unit) {
