@@ -15,23 +15,27 @@ namespace talvok {
 // copies that the clean-up makes well inside a 32-bit process's memory.
 inline constexpr std::size_t kMaxPastedLength = std::size_t{16} << 20;
 
-// What reading the clipboard gave.
-enum class PasteRead {
-  kBusy,        // another program holds the clipboard: nothing was read
-  kNoText,      // it holds no text (an image, say)
-  kTooLong,     // its text is longer than kMaxPastedLength: not read
-  kText,        // the text was read
-  kNotAllowed,  // the system does not let this program read the clipboard
-                // (a browser that refuses a page): nothing was read
-};
+// What reading the clipboard gave, and what writing it did. Listed once,
+// here, as the notices are: the web page, whose script numbers them too,
+// checks its own lists against these.
+#define TALVOK_PASTE_READS(X)                                                    \
+  X(Busy)       /* another program holds the clipboard: nothing was read */      \
+  X(NoText)     /* it holds no text (an image, say) */                           \
+  X(TooLong)    /* its text is longer than kMaxPastedLength: not read */         \
+  X(Text)       /* the text was read */                                          \
+  X(NotAllowed) /* the system does not let this program read the clipboard (a */ \
+                /* browser that refuses a page): nothing was read */
 
-// What writing the clipboard did.
-enum class CopyOutcome {
-  kCopied,  // the text is on the clipboard
-  kBusy,    // another program holds the clipboard: it is as it was
-  kFailed,  // the clipboard was opened but the text could not be placed;
-            // what it held before may be gone
-};
+#define TALVOK_COPY_OUTCOMES(X)                                                   \
+  X(Copied) /* the text is on the clipboard */                                    \
+  X(Busy)   /* another program holds the clipboard: it is as it was */            \
+  X(Failed) /* the clipboard was opened but the text could not be placed; what */ \
+            /* it held before may be gone */
+
+#define TALVOK_ENUMERATOR(name) k##name,
+enum class PasteRead { TALVOK_PASTE_READS(TALVOK_ENUMERATOR) };
+enum class CopyOutcome { TALVOK_COPY_OUTCOMES(TALVOK_ENUMERATOR) };
+#undef TALVOK_ENUMERATOR
 
 // The clipboard as the dialog uses it.
 class ClipboardPort {

@@ -26,8 +26,8 @@
 namespace talvok {
 
 // The messages the dialog shows, each with one OK button and no icon. Listed
-// once, here: the enumeration and its names (kNoticeNames), which the web
-// page, whose script numbers them too, checks its own list against.
+// once, here: the web page, whose script numbers them too, checks its own
+// list against this one.
 #define TALVOK_NOTICES(X)                                                         \
   X(Copied)          /* the uppercase text is on the clipboard */                 \
   X(PasteRefused)    /* the pasted text is not an amount: the limits, in words */ \
@@ -42,15 +42,6 @@ enum class Notice {
   TALVOK_NOTICES(TALVOK_NOTICE_ENUMERATOR)
 #undef TALVOK_NOTICE_ENUMERATOR
 };
-
-// Each notice's name, in the order above: its enumerator without the k
-// ("Copied" for Notice::kCopied).
-inline constexpr std::string_view kNoticeNames[] = {
-#define TALVOK_NOTICE_NAME(name) #name,
-    TALVOK_NOTICES(TALVOK_NOTICE_NAME)
-#undef TALVOK_NOTICE_NAME
-};
-inline constexpr std::size_t kNoticeCount = sizeof kNoticeNames / sizeof kNoticeNames[0];
 
 struct NoticeText {
   std::u16string_view text;

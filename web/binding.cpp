@@ -25,23 +25,28 @@
 namespace talvok {
 namespace {
 
+// The page's script numbers the lists here, and the model's notices and
+// clipboard results, too: each is listed once, in C++, and the module names
+// it (the *_names exports), so that the script checks its numbering at load.
+#define TALVOK_ENUMERATOR(name) k##name,
+
 // Texts passed each way, in UTF-16 units.
-enum Slot : int {
-  kLowerField,  // the lowercase field, both ways
-  kUpperField,  // the uppercase field, both ways
-  kInput,       // a pasted text, a text to read back or to convert
-  kOutput,      // a converted or read-back amount
-  kReason,      // why a text cannot be read back, or a date is refused
-  kIsoDate,     // a typed date as YYYY-MM-DD, for the date picker
-  kSlotCount,
-};
+#define TALVOK_SLOTS(X)                                                    \
+  X(LowerField) /* the lowercase field, both ways */                       \
+  X(UpperField) /* the uppercase field, both ways */                       \
+  X(Input)      /* a pasted text, a text to read back or to convert */     \
+  X(Output)     /* a converted or read-back amount */                      \
+  X(Reason)     /* why a text cannot be read back, or a date is refused */ \
+  X(IsoDate)    /* a typed date as YYYY-MM-DD, for the date picker */
+enum Slot : int { TALVOK_SLOTS(TALVOK_ENUMERATOR) kSlotCount };
 std::u16string slots[kSlotCount];
 
-// What an action asks of the page, beyond the fields.
-enum Effect : int {
-  kFieldsShown = 1,
-  kLowerSelected = 2,
-};
+// What an action asks of the page, beyond the fields: each one bit of
+// effects(), 1 << its number.
+#define TALVOK_EFFECTS(X) \
+  X(FieldsShown)          \
+  X(LowerSelected)
+enum Effect : int { TALVOK_EFFECTS(TALVOK_ENUMERATOR) };
 
 class PageView : public ConverterView {
  public:
@@ -58,13 +63,13 @@ class PageView : public ConverterView {
   bool ShowFields(const std::u16string& lower, const std::u16string& upper) override {
     slots[kLowerField] = lower;
     slots[kUpperField] = upper;
-    effects |= kFieldsShown;
+    effects |= 1 << kFieldsShown;
     return true;
   }
   std::size_t LowerCaret() override { return caret; }
   void SelectLower(FieldRange range) override {
     selection = range;
-    effects |= kLowerSelected;
+    effects |= 1 << kLowerSelected;
   }
   // Every action shows at most one message, as its last step: the page
   // opens it once the call has returned.
@@ -89,13 +94,17 @@ void StartAction(std::size_t caret) {
   view.notice = -1;
 }
 
-// The date group's messages: a copy the browser rejected; Copy with no date;
-// Copy with a refused date (its reason follows on the next line).
-constexpr std::u16string_view kDateTexts[] = {
-    u"抱歉，大写日期未能放到剪贴板上。\n请按“复制”再试一次。",
-    u"请先填写出票日期。",
-    u"抱歉，该日期有误，未复制。",
-};
+// The date group's own messages (the model's copy failure names the amount).
+#define TALVOK_DATE_TEXTS(X)                                               \
+  /* a copy the browser rejected */                                        \
+  X(CopyFailed, u"抱歉，大写日期未能放到剪贴板上。\n请按“复制”再试一次。") \
+  /* Copy with no date */                                                  \
+  X(NothingToCopy, u"请先填写出票日期。")                                  \
+  /* Copy with a refused date (its reason follows on the next line) */     \
+  X(Refused, u"抱歉，该日期有误，未复制。")
+#define TALVOK_DATE_TEXT(name, text) text,
+constexpr std::u16string_view kDateTexts[] = {TALVOK_DATE_TEXTS(TALVOK_DATE_TEXT)};
+#undef TALVOK_DATE_TEXT
 
 }  // namespace
 }  // namespace talvok
@@ -125,15 +134,21 @@ EXPORT(selection_start) std::size_t SelectionStart() { return view.selection.sta
 EXPORT(selection_end) std::size_t SelectionEnd() { return view.selection.end; }
 EXPORT(notice) int NoticeShown() { return view.notice; }
 
-// The model's notices by name, so that the page can check that it numbers
-// them as the model does.
-EXPORT(notice_count) std::size_t NoticeCount() { return kNoticeCount; }
-EXPORT(notice_name_data) const char* NoticeNameData(int notice) {
-  return kNoticeNames[notice].data();
+// Each list's names in its order, each followed by a space ("Copied Busy
+// Failed "): the page's script checks that it numbers the list so too.
+#define TALVOK_NAME(name) #name " "
+#define TALVOK_DATE_TEXT_NAME(name, text) TALVOK_NAME(name)
+EXPORT(notice_names) const char* NoticeNames() { return TALVOK_NOTICES(TALVOK_NAME); }
+EXPORT(paste_read_names) const char* PasteReadNames() { return TALVOK_PASTE_READS(TALVOK_NAME); }
+EXPORT(copy_outcome_names) const char* CopyOutcomeNames() {
+  return TALVOK_COPY_OUTCOMES(TALVOK_NAME);
 }
-EXPORT(notice_name_size) std::size_t NoticeNameSize(int notice) {
-  return kNoticeNames[notice].size();
+EXPORT(slot_names) const char* SlotNames() { return TALVOK_SLOTS(TALVOK_NAME); }
+EXPORT(effect_names) const char* EffectNames() { return TALVOK_EFFECTS(TALVOK_NAME); }
+EXPORT(date_text_names) const char* DateTextNames() {
+  return TALVOK_DATE_TEXTS(TALVOK_DATE_TEXT_NAME);
 }
+// Each notice's words, by its number.
 EXPORT(notice_text_data) const char16_t* NoticeTextData(int notice) {
   return TextOf(static_cast<Notice>(notice)).text.data();
 }
@@ -228,7 +243,7 @@ EXPORT(convert_date) int ConvertDate() {
   return static_cast<int>(reading.fault);
 }
 EXPORT(date_offset) std::size_t DateOffset() { return ReadDigitDate(slots[kInput]).offset; }
-// The date group's own messages (the model's copy failure names the amount).
+// The date group's own messages, as date_text_names numbers them.
 EXPORT(date_text_data) const char16_t* DateTextData(int n) { return kDateTexts[n].data(); }
 EXPORT(date_text_size) std::size_t DateTextSize(int n) { return kDateTexts[n].size(); }
 

@@ -3,26 +3,28 @@
 // of its slots, the model's actions, and a fresh instance when memory runs
 // out. The DOM is page.js's; node's tests use this file alone.
 
-// The model's enumerations, in the order the C++ declares them. The module
-// names the notices (model/converter_model.h lists them once): TalvokCore
-// refuses a module whose list is not this one.
+// The module's enumerations, in the order the C++ declares them (Effect's:
+// the bits of effects(), 1 << each). TalvokCore refuses a module that
+// numbers one otherwise (its list, by the export that names it: Named).
 const Notice = {copied: 0, pasteRefused: 1, copyFailed: 2, about: 3, pasteNotAllowed: 4,
                 outOfMemory: 5, unexpectedError: 6};
 const PasteRead = {busy: 0, noText: 1, tooLong: 2, text: 3, notAllowed: 4};
 const CopyOutcome = {copied: 0, busy: 1, failed: 2};
-const Slot = {lower: 0, upper: 1, input: 2, output: 3, reason: 4, isoDate: 5};
-// The date group's own messages (binding.cpp).
+const Slot = {lowerField: 0, upperField: 1, input: 2, output: 3, reason: 4, isoDate: 5};
+const Effect = {fieldsShown: 0, lowerSelected: 1};
 const DateText = {copyFailed: 0, nothingToCopy: 1, refused: 2};
-const Effect = {fieldsShown: 1, lowerSelected: 2};
+const Named = {notice_names: Notice, paste_read_names: PasteRead, copy_outcome_names: CopyOutcome,
+               slot_names: Slot, effect_names: Effect, date_text_names: DateText};
 
-// Throws unless `names`, the module's notices in its order, are Notice's:
-// a message numbered differently would show the wrong words.
-function checkNotices(names) {
-  const ours = [];
-  for (const [key, n] of Object.entries(Notice)) ours[n] = key[0].toUpperCase() + key.slice(1);
-  if (ours.length !== names.length || names.some((name, n) => name !== ours[n])) {
-    throw new Error(`web/core.js numbers the notices ${ours.join(', ')}; ` +
-                    `the module (model/converter_model.h) ${names.join(', ')}`);
+// Throws unless `names`, the module's `list` in its order, are `ours` by
+// number: a list numbered otherwise would show the wrong words or do the
+// wrong thing.
+function checkNames(list, ours, names) {
+  const mine = [];
+  for (const [key, n] of Object.entries(ours)) mine[n] = key[0].toUpperCase() + key.slice(1);
+  if (mine.length !== names.length || names.some((name, n) => name !== mine[n])) {
+    throw new Error(`web/core.js numbers ${list} as ${mine.join(', ')}; ` +
+                    `the module as ${names.join(', ')}`);
   }
 }
 
@@ -49,12 +51,12 @@ function TalvokCore(module) {
   function get(slot) { return text(x.slot_data(slot), x.slot_size(slot)); }
 
   start();
-  const noticeNames = [];
-  for (let i = 0; i < x.notice_count(); ++i) {
-    const name = new Uint8Array(x.memory.buffer, x.notice_name_data(i), x.notice_name_size(i));
-    noticeNames.push(String.fromCharCode(...name));
+  const names = {};
+  for (const [list, ours] of Object.entries(Named)) {
+    const bytes = new Uint8Array(x.memory.buffer, x[list]());
+    names[list] = String.fromCharCode(...bytes.subarray(0, bytes.indexOf(0))).split(' ').slice(0, -1);
+    checkNames(list, ours, names[list]);
   }
-  checkNotices(noticeNames);
   // Read once, so that no message needs memory when memory has run out.
   const notices = Object.values(Notice).map((n) => ({
     text: text(x.notice_text_data(n), x.notice_text_size(n)),
@@ -69,8 +71,8 @@ function TalvokCore(module) {
   function recover(e) {
     if (!(e instanceof WebAssembly.RuntimeError)) throw e;
     start();
-    put(Slot.lower, state.lower);
-    put(Slot.upper, state.upper);
+    put(Slot.lowerField, state.lower);
+    put(Slot.upperField, state.upper);
     x.restore();
   }
 
@@ -83,18 +85,17 @@ function TalvokCore(module) {
   function act(fields, call) {
     try {
       if (fields) {
-        put(Slot.lower, fields.lower);
-        put(Slot.upper, fields.upper);
+        put(Slot.lowerField, fields.lower);
+        put(Slot.upperField, fields.upper);
       }
       const value = call();
-      const effects = x.effects();
+      const asks = (effect) => x.effects() & 1 << effect;
       const answer = {
         value,
         notice: x.notice(),
-        fields: (effects & Effect.fieldsShown) ? {lower: get(Slot.lower), upper: get(Slot.upper)}
-                                               : null,
-        selection: (effects & Effect.lowerSelected) ? [x.selection_start(), x.selection_end()]
-                                                    : null,
+        fields: asks(Effect.fieldsShown) ? {lower: get(Slot.lowerField), upper: get(Slot.upperField)}
+                                         : null,
+        selection: asks(Effect.lowerSelected) ? [x.selection_start(), x.selection_end()] : null,
       };
       state = {lower: text(x.model_lower_data(), x.model_lower_size()),
                upper: text(x.model_upper_data(), x.model_upper_size())};
@@ -108,7 +109,7 @@ function TalvokCore(module) {
   }
 
   return {
-    notices, noticeNames, caption, homePage, maxPastedLength, dateTexts,
+    notices, names, caption, homePage, maxPastedLength, dateTexts,
     // What Copy places.
     upper: () => state.upper,
     lower: () => state.lower,
@@ -166,5 +167,5 @@ function TalvokCore(module) {
 }
 
 if (typeof module !== 'undefined') {
-  module.exports = {TalvokCore, checkNotices, Notice, PasteRead, CopyOutcome, DateText};
+  module.exports = {TalvokCore, checkNames, Notice, PasteRead, CopyOutcome, Slot, Effect, DateText};
 }

@@ -7,7 +7,7 @@
 const {execFileSync, spawnSync} = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const {TalvokCore, checkNotices, Notice, PasteRead, CopyOutcome} =
+const {TalvokCore, checkNames, Notice, PasteRead, CopyOutcome, Slot, Effect, DateText} =
     require(path.join(__dirname, '../../web/core.js'));
 
 const wasmModule = new WebAssembly.Module(fs.readFileSync(process.argv[2]));
@@ -57,17 +57,32 @@ function inputs(core) {
   return [...lines].filter((l) => !l.includes('\n'));
 }
 
-// The page numbers the model's notices as the module does; a list that
-// differs stops the page at its start.
+// The page numbers each list as the module does: the model's notices and
+// clipboard results, the module's slots and effects, the date group's
+// messages. A list that differs stops the page at its start.
 {
-  const refused = (names) => { try { checkNotices(names); return false; } catch (e) { return true; } };
+  const lists = {notice_names: Notice, paste_read_names: PasteRead, copy_outcome_names: CopyOutcome,
+                 slot_names: Slot, effect_names: Effect, date_text_names: DateText};
   let core = null;
   try { core = TalvokCore(wasmModule); } catch (e) { failures.push(e.message); }
-  const names = core ? core.noticeNames : [];
-  check(names.length, Object.keys(Notice).length, 'the module\'s notices');
-  check(names[Notice.copyFailed], 'CopyFailed', 'a notice by its number');
-  check([names, [...names, 'Added'], names.slice(1), [names[1], names[0], ...names.slice(2)]].map(refused),
-        [false, true, true, true], 'lists refused: none, one added, one missing, two swapped');
+  const names = core ? core.names : {};
+  check(Object.keys(names).sort(), Object.keys(lists).sort(), 'the lists the module names');
+  check((names.notice_names || []).length, Object.keys(Notice).length, 'the module\'s notices');
+  check((names.notice_names || [])[Notice.copyFailed], 'CopyFailed', 'a notice by its number');
+  check((names.date_text_names || [])[DateText.refused], 'Refused', 'a date message by its number');
+  for (const [list, ours] of Object.entries(lists)) {
+    const refused = (given) => { try { checkNames(list, ours, given); return false; } catch (e) { return true; } };
+    const n = names[list] || [];
+    check([n, [...n, 'Added'], n.slice(1), [n[1], n[0], ...n.slice(2)]].map(refused), [false, true, true, true],
+          `${list} refused: none, one added, one missing, two swapped`);
+    // The same swap on the page's side: the page does not start.
+    const [a, b] = Object.keys(ours);
+    const swap = () => { [ours[a], ours[b]] = [ours[b], ours[a]]; };
+    let message = '';
+    swap();
+    try { TalvokCore(wasmModule); } catch (e) { message = e.message; } finally { swap(); }
+    check(message.startsWith(`web/core.js numbers ${list} as `), true, `${list} numbered otherwise by the page`);
+  }
 }
 
 // Tables: every line through both builds.
