@@ -1,26 +1,25 @@
 #!/usr/bin/env bash
-# Builds Talvok and starts it: the dialog on your display under wine64, the
-# 64-bit build (the shipped 32-bit one would need 32-bit Wine, wine32:i386,
-# which the test command installs and runs where the kernel runs 32-bit
-# code), or, without a display, says how to get one and shows the
-# command-line converter instead.
+# Builds Talvok and starts it. On a display: the dialog under wine64, the
+# 64-bit build (the shipped 32-bit one needs 32-bit Wine, wine32:i386, which
+# the test command installs and runs where the kernel runs 32-bit code).
+# Without a display: the command-line converter's answer first, then the
+# shipped 32-bit Talvok.exe, built to be copied to Windows.
 # With --linux: builds and starts the Linux dialog (Qt) instead.
-# Installs only what that needs (scripts/lib/install-deps.sh --for run, or
-# --for linux), so that a first run on a fresh machine is quick.
+# Installs only what each step needs, just before it (scripts/lib/
+# install-deps.sh --for cli, windows, wine or linux), so that a first run on a
+# fresh machine shows something soon.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Without a display the dialog cannot be shown: says how to get one, shows
-# the command-line converter instead, and ends.
-need_display() {  # need_display TALVOK_CLI
-  [[ -n ${DISPLAY:-} ]] && return 0
+# Without a display the dialog cannot be shown: says how to get one and
+# shows the same conversion on the command line.
+no_display() {  # no_display TALVOK_CLI
   echo
   echo "No display (DISPLAY is not set), so the dialog cannot be shown here."
   echo "Run this command from a desktop session, or over 'ssh -X', to see it."
   echo "Meanwhile, the same conversion on the command line:"
   echo "  $1 1234.56"
   "$1" 1234.56
-  exit 0
 }
 
 if [[ ${1:-} == --linux ]]; then
@@ -28,24 +27,40 @@ if [[ ${1:-} == --linux ]]; then
   cmake --preset native >/dev/null
   cmake --build --preset native -j "$(nproc)" --target talvok talvok-cli >/dev/null
   echo "Built build/native/bin/talvok (the Linux dialog) and build/native/bin/talvok-cli"
-  need_display build/native/bin/talvok-cli
+  if [[ -z ${DISPLAY:-} ]]; then
+    no_display build/native/bin/talvok-cli
+    exit 0
+  fi
   exec build/native/bin/talvok
 fi
 
-bash scripts/lib/install-deps.sh --for run
-for preset in mingw-i686 mingw-x86_64; do
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$(nproc)" --target Talvok >/dev/null
-done
-# talvok-cli alone, in a folder of its own: the native preset's build also
-# configures the Linux dialog, its tests and benchmarks, which need Qt and
-# more that this command does not install.
-cmake -S . -B build/cli -DCMAKE_BUILD_TYPE=Release -DTALVOK_QT=OFF -DTALVOK_BUILD_TESTS=OFF \
-  -DTALVOK_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build/cli -j "$(nproc)" --target talvok-cli >/dev/null
-echo "Built build/mingw-i686/bin/Talvok.exe (copy this one file to Windows and run it)"
-echo "  and build/mingw-x86_64/bin/Talvok.exe (the same program, 64-bit)"
-need_display build/cli/bin/talvok-cli
+build_exe() {  # build_exe PRESET
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$(nproc)" --target Talvok >/dev/null
+}
+
+if [[ -z ${DISPLAY:-} ]]; then
+  # talvok-cli alone, in a folder of its own: the native preset's build also
+  # configures the Linux dialog, its tests and benchmarks, which need Qt and
+  # more that this command does not install.
+  bash scripts/lib/install-deps.sh --for cli
+  cmake -S . -B build/cli -DCMAKE_BUILD_TYPE=Release -DTALVOK_QT=OFF -DTALVOK_BUILD_TESTS=OFF \
+    -DTALVOK_BUILD_BENCHMARKS=OFF >/dev/null
+  cmake --build build/cli -j "$(nproc)" --target talvok-cli >/dev/null
+  no_display build/cli/bin/talvok-cli
+  echo
+  echo "Building the Windows program to copy to a Windows machine..."
+  bash scripts/lib/install-deps.sh --for windows
+  build_exe mingw-i686
+  echo "Built build/mingw-i686/bin/Talvok.exe (copy this one file to Windows and run it)"
+  exit 0
+fi
+
+bash scripts/lib/install-deps.sh --for wine
+build_exe mingw-x86_64
+echo "Built build/mingw-x86_64/bin/Talvok.exe; starting it under wine64."
+echo "(The shipped 32-bit build: cmake --preset mingw-i686 && cmake --build --preset mingw-i686,"
+echo " or bash scripts/package.sh for the release files.)"
 
 # A Wine prefix of Talvok's own, under a Chinese locale so that the program
 # sees code page 936 as on a Simplified Chinese Windows. The locale is

@@ -1,25 +1,27 @@
 #!/usr/bin/env bash
 # Installs what a command needs on Debian 12, as root. Quick when everything
 # is there already: apt is only asked when a package is missing.
-#   install-deps.sh --for run     scripts/run.sh: build both Windows executables
-#                                 and talvok-cli, start the dialog under wine64
-#   install-deps.sh --for linux   scripts/run.sh --linux: the Linux dialog (Qt 5)
-#   install-deps.sh --for test    everything: scripts/test.sh, scripts/package.sh
-#                                 and the tools in scripts/dev/ (the default)
+#   install-deps.sh --for cli       scripts/run.sh, first: talvok-cli alone
+#   install-deps.sh --for windows   scripts/run.sh: the shipped 32-bit Talvok.exe
+#   install-deps.sh --for wine      scripts/run.sh on a display: the 64-bit
+#                                   Talvok.exe, started under wine64
+#   install-deps.sh --for linux     scripts/run.sh --linux: the Linux dialog (Qt 5)
+#   install-deps.sh --for test      everything: scripts/test.sh, scripts/package.sh
+#                                   and the tools in scripts/dev/ (the default)
 set -euo pipefail
 
-# What the first run needs, and no more, so that it is quick on a fresh
-# machine: no Xvfb (the dialog goes on the user's display), no 32-bit Wine
-# (run.sh starts the 64-bit build), no foreign architecture.
-run=(
-  cmake make g++
-  # The Windows builds configure their tests too, over Debian's GoogleTest
-  # source.
-  googletest
-  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
-  # Wine only recommends its fonts and X libraries; --no-install-recommends
-  # would leave them out, so they are named here. The locale sources let
-  # run.sh generate zh_CN for the prefix, the font shows the Chinese texts.
+# What the first run needs, and no more, in the order it needs it, so that
+# it is quick on a fresh machine: no Xvfb (the dialog goes on the user's
+# display), no 32-bit Wine (run.sh starts the 64-bit build), no foreign
+# architecture, and Wine only where there is a display to show the dialog on.
+cli=(cmake make g++)
+# The Windows builds configure their tests too, over Debian's GoogleTest source.
+windows=("${cli[@]}" googletest g++-mingw-w64-i686-posix)
+# Wine only recommends its fonts and X libraries; --no-install-recommends
+# would leave them out, so they are named here. The locale sources let run.sh
+# generate zh_CN for the prefix, the font shows the Chinese texts.
+wine=(
+  "${cli[@]}" googletest g++-mingw-w64-x86-64-posix
   wine wine64 fonts-wine libxrender1 libxrandr2 locales fonts-wqy-zenhei
 )
 # The Linux dialog with Qt 5, its X11 clipboard through xcb, its icon taken
@@ -31,7 +33,7 @@ linux=(
 # shellcheck disable=SC2034  # read through the name given with --for
 # The rest of what the tests, the release folder and the tools need.
 test=(
-  "${run[@]}" "${linux[@]}"
+  "${windows[@]}" "${wine[@]}" "${linux[@]}"
   clang clang-format libclang-rt-14-dev valgrind
   xvfb xauth xdotool imagemagick time
   # The shipped 32-bit code, built for i686 Linux and run in user-mode qemu.
@@ -61,12 +63,12 @@ case ${1:-} in
   "") what="test" ;;
   --for)
     what=${2:-}
-    [[ $what == run || $what == linux || $what == test ]] || what=
+    [[ $what =~ ^(cli|windows|wine|linux|test)$ ]] || what=
     ;;
   *) what= ;;
 esac
 if [[ -z $what ]]; then
-  echo "usage: install-deps.sh [--for run|linux|test]" >&2
+  echo "usage: install-deps.sh [--for cli|windows|wine|linux|test]" >&2
   exit 2
 fi
 declare -n packages=$what
