@@ -159,7 +159,7 @@ step "start-up under wine64 ($runs runs each, alternating)"
 wine_session_start zh_CN
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 bin=$root/build/mingw-x86_64/bin
-"$WINE64" "$(winpath "$bin/launch_measure.exe")" "$runs" \
+wine_session_run "$WINE64" "$(winpath "$bin/launch_measure.exe")" "$runs" \
   minimal "$(winpath "$bin/minimal_dialog.exe")" "Minimal dialog" \
   Talvok "$(winpath "$bin/Talvok.exe")" "$caption" | tr -d '\r' | tee "$work/launch.txt"
 wine_session_stop

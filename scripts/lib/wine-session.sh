@@ -19,6 +19,13 @@ WINE64=/usr/lib/wine/wine64
 WINE32=/usr/lib/wine/wine
 WINESERVER=/usr/lib/wine/wineserver
 
+# Runs a Wine program without address-space randomisation, as ctest does
+# (cmake/toolchain-mingw-x86_64.cmake says why): about once in a thousand
+# starts a randomised 64-bit one dies before it runs.
+wine_session_run() {
+  setarch -R "$@"
+}
+
 wine_session_start() {
   local lang=$1 began=$SECONDS
   WINE_SESSION_DIR=$(mktemp -d /tmp/talvok-wine.XXXXXX)
@@ -51,15 +58,15 @@ wine_session_start() {
   [[ $WINEARCH == win32 ]] && wine=$WINE32
   export WINEPREFIX=$WINE_SESSION_DIR/prefix WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
-  "$wine" wineboot -i >/dev/null 2>&1
+  wine_session_run "$wine" wineboot -i >/dev/null 2>&1
   "$WINESERVER" -w
-  "$wine" regedit /S "$(dirname "${BASH_SOURCE[0]}")/wine-settings.reg" >/dev/null 2>&1
+  wine_session_run "$wine" regedit /S "$(dirname "${BASH_SOURCE[0]}")/wine-settings.reg" >/dev/null 2>&1
   "$WINESERVER" -w
   wine_prefix_add_fonts
   # One server for the whole run: each program then starts in ~0.1 s, and
   # clipboard contents survive between the programs of a test.
   "$WINESERVER" -p
-  "$wine" cmd /c exit >/dev/null 2>&1
+  wine_session_run "$wine" cmd /c exit >/dev/null 2>&1
   echo "wine session: $lang, $WINEARCH, display $DISPLAY, prefix $WINEPREFIX, ready in $((SECONDS - began)) s"
 }
 
@@ -86,7 +93,7 @@ wine_session_keep_desktop() {
   # prefix has no wine64 side.
   local wine=$WINE64
   [[ $WINEARCH == win32 ]] && wine=$WINE32
-  "$wine" "$1" >"$said" 2>/dev/null &
+  wine_session_run "$wine" "$1" >"$said" 2>/dev/null &
   for i in $(seq 600); do
     grep -q ready "$said" && return 0
     sleep 0.1
