@@ -20,8 +20,8 @@ WINE32=/usr/lib/wine/wine
 WINESERVER=/usr/lib/wine/wineserver
 
 # Runs a Wine program without address-space randomisation, as ctest does
-# (cmake/toolchain-mingw-x86_64.cmake says why): about once in a thousand
-# starts a randomised 64-bit one dies before it runs.
+# (cmake/toolchain-mingw-x86_64.cmake says why): about once in several
+# thousand starts a randomised 64-bit one dies before it runs.
 wine_session_run() {
   setarch -R "$@"
 }
