@@ -75,11 +75,14 @@ fi
 export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
   echo "Preparing a Wine prefix in $WINEPREFIX (once, about 20 s)..."
-  /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
-  /usr/lib/wine/wine64 regedit /S scripts/lib/wine-settings.reg >/dev/null 2>&1
+  setarch -R /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
+  setarch -R /usr/lib/wine/wine64 regedit /S scripts/lib/wine-settings.reg >/dev/null 2>&1
   /usr/lib/wine/wineserver -w
 fi
 # Also for a prefix made by an earlier version of this script.
 source scripts/lib/wine-session.sh
 wine_prefix_add_fonts
-exec /usr/lib/wine/wine64 build/mingw-x86_64/bin/Talvok.exe
+# Without address-space randomisation, as the tests run it: with it, about
+# one start in several thousand of a 64-bit Wine program fails
+# (cmake/toolchain-mingw-x86_64.cmake says why).
+exec setarch -R /usr/lib/wine/wine64 build/mingw-x86_64/bin/Talvok.exe
