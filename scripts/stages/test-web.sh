@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The web page's stage of the test command: the page built, its module's
+# The web page's stage of the test command: the page built, and built again
+# to show its bytes do not hang on a wasm-opt clang could find; its module's
 # tables compared with the native build's in node, then the page in Debian's
 # chromium, headful on an Xvfb display of its own (with-xvfb.sh), with xclip
 # as the other program on the clipboard. puppeteer-core comes from the npm
@@ -10,6 +11,7 @@ cd "$(dirname "$0")/../.."
 started=$SECONDS
 
 bash scripts/lib/build-web.sh build/web
+bash tests/web/wasm_opt_test.sh build/web
 node tests/web/wasm_test.js build/web/talvok.wasm build/native/bin/web_table_dump \
   build/native/bin/talvok-cli
 
