@@ -104,7 +104,21 @@ void StartAction(std::size_t caret) {
   X(Refused, u"抱歉，该日期有误，未复制。")
 #define TALVOK_DATE_TEXT(name, text) text,
 constexpr std::u16string_view kDateTexts[] = {TALVOK_DATE_TEXTS(TALVOK_DATE_TEXT)};
+
+// The messages of the readings' own Copy buttons (an amount or a date read
+// back from its uppercase).
+#define TALVOK_READING_TEXTS(X)                                          \
+  /* a copy the browser rejected */                                      \
+  X(CopyFailed, u"抱歉，读出的结果未能放到剪贴板上。\n请按“复制”再试一次。") \
+  /* Copy with nothing read */                                           \
+  X(NothingToCopy, u"请先填写要读的大写文字。")                          \
+  /* Copy of a refused text (its reason follows on the next line) */     \
+  X(Refused, u"抱歉，该大写文字有误，未复制。")
+constexpr std::u16string_view kReadingTexts[] = {TALVOK_READING_TEXTS(TALVOK_DATE_TEXT)};
 #undef TALVOK_DATE_TEXT
+
+// Where the last uppercase date read back was refused.
+std::size_t upper_date_offset = 0;
 
 }  // namespace
 }  // namespace talvok
@@ -147,6 +161,9 @@ EXPORT(slot_names) const char* SlotNames() { return TALVOK_SLOTS(TALVOK_NAME); }
 EXPORT(effect_names) const char* EffectNames() { return TALVOK_EFFECTS(TALVOK_NAME); }
 EXPORT(date_text_names) const char* DateTextNames() {
   return TALVOK_DATE_TEXTS(TALVOK_DATE_TEXT_NAME);
+}
+EXPORT(reading_text_names) const char* ReadingTextNames() {
+  return TALVOK_READING_TEXTS(TALVOK_DATE_TEXT_NAME);
 }
 // Each notice's words, by its number.
 EXPORT(notice_text_data) const char16_t* NoticeTextData(int notice) {
@@ -246,6 +263,31 @@ EXPORT(date_offset) std::size_t DateOffset() { return ReadDigitDate(slots[kInput
 // The date group's own messages, as date_text_names numbers them.
 EXPORT(date_text_data) const char16_t* DateTextData(int n) { return kDateTexts[n].data(); }
 EXPORT(date_text_size) std::size_t DateTextSize(int n) { return kDateTexts[n].size(); }
+
+// The input slot read back as an uppercase date, as a bank takes it or
+// (`strict`) only as the rule writes it: the date as YYYY-MM-DD into the
+// output slot, or the reason into the reason slot; returns the fault's code
+// (0: a date), the same codes as talvok-cli --date --reverse [--strict].
+EXPORT(read_upper_date) int ReadUpperDate_(int strict) {
+  const std::u16string_view text = slots[kInput];
+  const DateReading reading =
+      ReadUpperDate(text, strict ? DateForms::kAsTheRuleWrites : DateForms::kAsTheBankTakes);
+  slots[kOutput].clear();
+  slots[kReason].clear();
+  upper_date_offset = reading.offset;
+  if (reading.fault == DateFault::kNone) {
+    char iso[kIsoDateLength];
+    FormatIsoDate(reading.date, iso);
+    slots[kOutput].assign(iso, iso + kIsoDateLength);
+  } else {
+    slots[kReason] = DescribeDateFaultInChinese(reading, text).view();
+  }
+  return static_cast<int>(reading.fault);
+}
+EXPORT(upper_date_offset) std::size_t UpperDateOffset() { return upper_date_offset; }
+// The readings' Copy messages, as reading_text_names numbers them.
+EXPORT(reading_text_data) const char16_t* ReadingTextData(int n) { return kReadingTexts[n].data(); }
+EXPORT(reading_text_size) std::size_t ReadingTextSize(int n) { return kReadingTexts[n].size(); }
 
 // What a throw would need. Nothing unwinds in this build: a throw (a
 // std::bad_alloc from the model's own allocations) ends the call with a trap,

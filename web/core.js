@@ -13,8 +13,10 @@ const CopyOutcome = {copied: 0, busy: 1, failed: 2};
 const Slot = {lowerField: 0, upperField: 1, input: 2, output: 3, reason: 4, isoDate: 5};
 const Effect = {fieldsShown: 0, lowerSelected: 1};
 const DateText = {copyFailed: 0, nothingToCopy: 1, refused: 2};
+const ReadingText = {copyFailed: 0, nothingToCopy: 1, refused: 2};
 const Named = {notice_names: Notice, paste_read_names: PasteRead, copy_outcome_names: CopyOutcome,
-               slot_names: Slot, effect_names: Effect, date_text_names: DateText};
+               slot_names: Slot, effect_names: Effect, date_text_names: DateText,
+               reading_text_names: ReadingText};
 
 // Throws unless `names`, the module's `list` in its order, are `ours` by
 // number: a list numbered otherwise would show the wrong words or do the
@@ -66,6 +68,8 @@ function TalvokCore(module) {
   const homePage = text(x.home_page_data(), x.home_page_size());
   const maxPastedLength = x.max_pasted_length() >>> 0;
   const dateTexts = Object.values(DateText).map((n) => text(x.date_text_data(n), x.date_text_size(n)));
+  const readingTexts = Object.values(ReadingText).map((n) => text(x.reading_text_data(n),
+                                                                  x.reading_text_size(n)));
 
   // After a trap: a fresh instance whose model holds the texts from before.
   function recover(e) {
@@ -109,7 +113,7 @@ function TalvokCore(module) {
   }
 
   return {
-    notices, names, caption, homePage, maxPastedLength, dateTexts,
+    notices, names, caption, homePage, maxPastedLength, dateTexts, readingTexts,
     // What Copy places.
     upper: () => state.upper,
     lower: () => state.lower,
@@ -161,11 +165,26 @@ function TalvokCore(module) {
         return null;
       }
     },
+    // {fault, offset, iso, reason}: an uppercase date read back as
+    // talvok-cli --date --reverse reads it (`strict`: with --strict): fault 0
+    // and the date as YYYY-MM-DD, or the fault's code and the reason in Chinese.
+    readDate(upperText, strict) {
+      try {
+        put(Slot.input, upperText);
+        const fault = x.read_upper_date(strict ? 1 : 0);
+        return {fault, offset: fault ? x.upper_date_offset() >>> 0 : 0, iso: get(Slot.output),
+                reason: get(Slot.reason)};
+      } catch (e) {
+        recover(e);
+        return null;
+      }
+    },
     // For the tests: memory taken up to `units` more, as other work would.
     occupy: (units) => act(null, () => x.slot_resize(Slot.reason, units)),
   };
 }
 
 if (typeof module !== 'undefined') {
-  module.exports = {TalvokCore, checkNames, Notice, PasteRead, CopyOutcome, Slot, Effect, DateText};
+  module.exports = {TalvokCore, checkNames, Notice, PasteRead, CopyOutcome, Slot, Effect, DateText,
+                    ReadingText};
 }

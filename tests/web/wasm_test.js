@@ -7,7 +7,7 @@
 const {execFileSync, spawnSync} = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const {TalvokCore, checkNames, Notice, PasteRead, CopyOutcome, Slot, Effect, DateText} =
+const {TalvokCore, checkNames, Notice, PasteRead, CopyOutcome, Slot, Effect, DateText, ReadingText} =
     require(path.join(__dirname, '../../web/core.js'));
 
 const wasmModule = new WebAssembly.Module(fs.readFileSync(process.argv[2]));
@@ -62,7 +62,8 @@ function inputs(core) {
 // messages. A list that differs stops the page at its start.
 {
   const lists = {notice_names: Notice, paste_read_names: PasteRead, copy_outcome_names: CopyOutcome,
-                 slot_names: Slot, effect_names: Effect, date_text_names: DateText};
+                 slot_names: Slot, effect_names: Effect, date_text_names: DateText,
+                 reading_text_names: ReadingText};
   let core = null;
   try { core = TalvokCore(wasmModule); } catch (e) { failures.push(e.message); }
   const names = core ? core.names : {};
@@ -170,6 +171,62 @@ function dateInputs() {
   check(core.date('2026-12/17').reason, '第8个字「/」：前后分隔符不同', 'a refusal at its character');
   console.log(`dates: ${lines.length} lines through both builds and talvok-cli --date (${written} dates), ` +
               `${differ} differ; ${faults.size} fault codes seen`);
+}
+
+// Uppercase dates read back: the rule's writing of every day above, the forms
+// a bank takes and the rule does not write, and each broken in one place,
+// read as a bank takes them and as the rule writes them, exactly as
+// talvok-cli --date --reverse [--strict] reads them.
+{
+  const core = TalvokCore(wasmModule);
+  const lines = new Set(['', ' ', '贰零贰陆年零壹月壹拾伍日 ', '　贰零贰陆年零壹月壹拾伍日', '二零二六年一月一日',
+                         '贰零贰陆年壹月伍日', '贰零贰陆年拾壹月拾伍日', '贰零贰陆年零柒月零壹拾伍日', '貳零貳陸年參月壹拾日',
+                         '贰零贰陆年零贰月贰拾玖日', '贰零贰陆年壹拾叁月零壹日', '贰仟零贰拾陆年零壹月零壹日',
+                         '贰零贰陆年零零壹月零壹日', '贰零贰陆年零壹月零壹日整']);
+  let seed = 20261020;
+  const random = (n) => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed % n; };
+  const swaps = ['零', '壹', '拾', '貳', '一', '年', '月', '日', ' ', 'x'];
+  for (const typed of dateInputs()) {
+    const date = core.date(typed);
+    if (date.fault) continue;
+    const upper = date.upper;
+    lines.add(upper);
+    // The bank's forms: 零 left out, 壹 left out before 拾, traditional forms.
+    lines.add(upper.replace(/([年月])零/g, '$1'));
+    lines.add(upper.replace(/([年月])壹拾/g, '$1拾'));
+    lines.add(upper.replace(/贰/g, '貳').replace(/陆/g, '陸'));
+    if (random(4)) continue;
+    const at = random(upper.length);
+    lines.add(upper.slice(0, at) + upper.slice(at + 1));
+    lines.add(upper.slice(0, at) + swaps[random(swaps.length)] + upper.slice(at + 1));
+  }
+  const input = [...lines].join('\n') + '\n';
+  let read = 0, differ = 0;
+  for (const strict of [false, true]) {
+    const run = spawnSync(talvokCli, ['--date', '--reverse', ...(strict ? ['--strict'] : [])],
+                          {input, maxBuffer: 1 << 26});
+    const cli = run.stdout.toString().split('\n');
+    [...lines].forEach((line, i) => {
+      const date = core.readDate(line, strict);
+      if (!date.fault) ++read;
+      if (date.iso !== cli[i] && differ++ < 10) {
+        failures.push(`upper date "${line}"${strict ? ' (strict)' : ''}: wasm ${date.iso}, talvok-cli ${cli[i]}`);
+      }
+      if ((date.fault !== 0) !== (date.reason !== '') && differ++ < 10) {
+        failures.push(`upper date "${line}": reason "${date.reason}"`);
+      }
+    });
+  }
+  check(differ, 0, 'uppercase dates that differ');
+  check(core.readDate('贰零贰陆年零壹月壹拾伍日', true).iso, '2026-01-15', 'the rule\'s writing, strict');
+  check(core.readDate('贰零贰陆年壹月壹拾伍日', false).iso, '2026-01-15', 'the bank\'s form');
+  const strict = core.readDate('贰零贰陆年壹月壹拾伍日', true);
+  check([strict.offset, strict.iso, strict.reason], [5, '', '第6个字「壹」：此处按规定应写「零」'],
+        'the bank\'s form, strict');
+  check(core.readDate('贰零贰陆年零贰月贰拾玖日', false).reason, '2026年没有2月29日', 'a refused 29 February');
+  check(core.readingTexts[ReadingText.nothingToCopy], '请先填写要读的大写文字。', 'a reading\'s message');
+  console.log(`uppercase dates: ${lines.size} lines each way through the module and talvok-cli --date --reverse ` +
+              `[--strict] (${read} read), ${differ} differ`);
 }
 
 // A copy is told once its write has settled; a rejected one never as copied.
