@@ -107,12 +107,12 @@ constexpr std::u16string_view kDateTexts[] = {TALVOK_DATE_TEXTS(TALVOK_DATE_TEXT
 
 // The messages of the readings' own Copy buttons (an amount or a date read
 // back from its uppercase).
-#define TALVOK_READING_TEXTS(X)                                          \
-  /* a copy the browser rejected */                                      \
+#define TALVOK_READING_TEXTS(X)                                              \
+  /* a copy the browser rejected */                                          \
   X(CopyFailed, u"抱歉，读出的结果未能放到剪贴板上。\n请按“复制”再试一次。") \
-  /* Copy with nothing read */                                           \
-  X(NothingToCopy, u"请先填写要读的大写文字。")                          \
-  /* Copy of a refused text (its reason follows on the next line) */     \
+  /* Copy with nothing read */                                               \
+  X(NothingToCopy, u"请先填写要读的大写文字。")                              \
+  /* Copy of a refused text (its reason follows on the next line) */         \
   X(Refused, u"抱歉，该大写文字有误，未复制。")
 constexpr std::u16string_view kReadingTexts[] = {TALVOK_READING_TEXTS(TALVOK_DATE_TEXT)};
 #undef TALVOK_DATE_TEXT
