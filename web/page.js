@@ -18,6 +18,15 @@
   }
   document.title = core.caption;
 
+  // What a screen reader is told: the latest result, once typing pauses, in
+  // one polite region, rather than every result of every keystroke.
+  const announcer = $('announcer');
+  let announcing = 0;
+  function announce(text) {
+    clearTimeout(announcing);
+    announcing = setTimeout(() => { announcer.textContent = text; }, 700);
+  }
+
   // Before an edit: the selection, for an edit that memory stopped.
   let beforeEdit = [0, 0];
   const fields = () => ({lower: lower.value, upper: upper.value});
@@ -26,7 +35,10 @@
   function apply(answer, selection) {
     if (answer.fields) {
       if (lower.value !== answer.fields.lower) lower.value = answer.fields.lower;
-      if (upper.value !== answer.fields.upper) upper.value = answer.fields.upper;
+      if (upper.value !== answer.fields.upper) {
+        upper.value = answer.fields.upper;
+        announce(upper.value);
+      }
     }
     if (answer.outOfMemory && selection) lower.setSelectionRange(selection[0], selection[1]);
     if (answer.selection) lower.setSelectionRange(answer.selection[0], answer.selection[1]);
@@ -140,19 +152,74 @@
   // The uppercase field wraps, yet is one line of text.
   upper.addEventListener('keydown', (e) => { if (e.key === 'Enter') e.preventDefault(); });
 
+  // A reading's result shown, and told; null: nothing read.
+  function showResult(output, answer, text) {
+    output.textContent = answer ? (answer.fault ? answer.reason : text) : '';
+    output.classList.toggle('refused', answer !== null && answer.fault !== 0);
+    output.dataset.fault = answer ? answer.fault : 0;
+    announce(output.textContent);
+  }
+  // Its Copy: the result, told as the amount's copy is once the write has
+  // settled; nothing is written for a text not read.
+  const readingWords = (n, reason) => ({caption: '', text: core.readingTexts[n] + (reason ? '\n' + reason : '')});
+  const copyResult = (answer, text) => exclusive(async () => {
+    if (!answer) {
+      present(readingWords(ReadingText.nothingToCopy));
+    } else if (answer.fault) {
+      present(readingWords(ReadingText.refused, answer.reason));
+    } else if (await write(text)) {
+      apply(core.copyWritten(CopyOutcome.copied));
+    } else {
+      present(readingWords(ReadingText.copyFailed));
+    }
+  });
+  // An edit is read once it is committed: not while an input method composes.
+  function whenCommitted(field, edited) {
+    field.addEventListener('input', (e) => { if (!e.isComposing) edited(); });
+    field.addEventListener('compositionend', edited);
+  }
+  function copyOnEnter(field, copyIt) {
+    field.addEventListener('keydown', (e) => {
+      if (e.key === 'Enter' && !e.isComposing) {
+        e.preventDefault();
+        copyIt();
+      }
+    });
+  }
+
   // Reading an uppercase amount back.
   const reading = $('reading'), result = $('reading-result');
-  reading.addEventListener('input', () => {
-    const text = reading.value;
-    const answer = text ? core.read(text) : {fault: 0, digits: ''};
-    if (!answer) {
+  let read = null;  // the field's last reading; null while it is empty
+  whenCommitted(reading, () => {
+    read = reading.value ? core.read(reading.value) : null;
+    if (reading.value && !read) {
       show(Notice.outOfMemory);
       return;
     }
-    result.textContent = answer.fault ? answer.reason : answer.digits;
-    result.classList.toggle('refused', answer.fault !== 0);
-    result.dataset.fault = answer.fault;
+    showResult(result, read, read && read.digits);
   });
+  const copyReading = () => copyResult(read, read && read.digits);
+  $('reading-copy').addEventListener('click', copyReading);
+  copyOnEnter(reading, copyReading);
+
+  // Reading an uppercase date back, as a bank takes it or, strictly, only as
+  // the rule writes it.
+  const dateReading = $('date-reading'), strict = $('date-strict');
+  const dateReadingResult = $('date-reading-result');
+  let dateRead = null;
+  function dateReadingEdited() {
+    dateRead = dateReading.value ? core.readDate(dateReading.value, strict.checked) : null;
+    if (dateReading.value && !dateRead) {
+      show(Notice.outOfMemory);
+      return;
+    }
+    showResult(dateReadingResult, dateRead, dateRead && dateRead.iso);
+  }
+  whenCommitted(dateReading, dateReadingEdited);
+  strict.addEventListener('change', dateReadingEdited);
+  const copyDateReading = () => copyResult(dateRead, dateRead && dateRead.iso);
+  $('date-reading-copy').addEventListener('click', copyDateReading);
+  copyOnEnter(dateReading, copyDateReading);
 
   // Cheque dates: typed in any form the core reads, or picked from the
   // calendar, which fills the typed field. The core decides; the picker
@@ -173,6 +240,7 @@
     dateResult.textContent = dated ? dated.reason : '';
     dateResult.classList.toggle('refused', dated !== null && dated.fault !== 0);
     dateResult.dataset.fault = dated ? dated.fault : 0;
+    announce(dated ? dated.upper || dated.reason : '');
     if (!fromPicker && picker.value !== (dated ? dated.iso : '')) picker.value = dated ? dated.iso : '';
   }
   date.addEventListener('input', (e) => { if (!e.isComposing) dateEdited(false); });

@@ -510,6 +510,248 @@ test('no network request, from a file and from a static server', async () => {
   }
 });
 
+// Reading back: an uppercase date, as a bank takes it and strictly.
+const resultIs = (id, want) => page.waitForFunction(
+    (i, w) => document.getElementById(i).textContent === w, {timeout: kDeadline}, id, want).catch(async () => {
+  throw new Error(`${id} shows ${JSON.stringify(await page.$eval('#' + id, (e) => e.textContent))}, want ` +
+                  JSON.stringify(want));
+});
+async function commitInto(id, text) {
+  await page.click('#' + id, {clickCount: 3});
+  await page.keyboard.press('Delete');
+  await page.keyboard.sendCharacter(text);  // as an input method commits it
+}
+test('uppercase dates read back: as a bank takes them, strictly, refused with the reason', async () => {
+  await fresh();
+  expectEqual(await page.$eval('#date-reading', (e) => [e.closest('fieldset').id, e.labels[0].textContent]),
+              ['dates', '大写日期文字'], 'in the date group, labelled');
+  const rows = [
+    // [text, strict, shown, refused]
+    ['贰零贰陆年零壹月壹拾伍日', false, '2026-01-15', false],
+    ['贰零贰陆年壹月拾伍日', false, '2026-01-15', false],
+    ['貳零貳陸年零壹拾月零贰拾日', false, '2026-10-20', false],
+    ['贰零贰陆年零壹月壹拾伍日', true, '2026-01-15', false],
+    ['贰零贰陆年壹月拾伍日', true, '第6个字「壹」：此处按规定应写「零」', true],
+    ['貳零貳陸年零壹拾月零贰拾日', true, '第1个字「貳」：繁体字「貳」', true],
+    ['贰零贰陆年零贰月贰拾玖日', false, '2026年没有2月29日', true],
+    ['二零二六年一月一日', false, '第1个字「二」：「二」是普通数字，应写大写数字', true],
+    ['贰零贰陆年零壹月壹拾伍', false, '在文字末尾：缺少「日」', true],
+  ];
+  for (const [text, strict, want, refused] of rows) {
+    if (await page.$eval('#date-strict', (e) => e.checked) !== strict) await page.click('#date-strict');
+    await commitInto('date-reading', text);
+    await resultIs('date-reading-result', want);
+    expectEqual(await page.$eval('#date-reading-result', (e) => e.classList.contains('refused')), refused,
+                'shown as refused: ' + text);
+  }
+  // The choice reads the text again.
+  await commitInto('date-reading', '贰零贰陆年壹月拾伍日');
+  await resultIs('date-reading-result', '2026-01-15');
+  await page.click('#date-strict');
+  await resultIs('date-reading-result', '第6个字「壹」：此处按规定应写「零」');
+  await page.click('#date-strict');
+  await resultIs('date-reading-result', '2026-01-15');
+});
+
+// Reading back: nothing is read while an input method composes.
+test('a composition in the readings is read once it is committed', async () => {
+  await fresh();
+  const cdp = await page.createCDPSession();
+  for (const [id, steps, committed, want] of [
+    ['reading', ['y', 'yi', '壹'], '壹元整', '1'],
+    ['date-reading', ['e', 'er', '贰零'], '贰零贰陆年零壹月壹拾伍日', '2026-01-15'],
+  ]) {
+    await page.click('#' + id);
+    for (const step of steps) {
+      await cdp.send('Input.imeSetComposition', {text: step, selectionStart: step.length, selectionEnd: step.length});
+      await page.waitForFunction((i, t) => document.getElementById(i).value === t, {timeout: kDeadline}, id, step);
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r))));
+      expectEqual(await page.$eval(`#${id}-result`, (e) => e.textContent), '', `${id} while composing ${step}`);
+    }
+    await cdp.send('Input.insertText', {text: committed});
+    await resultIs(id + '-result', want);
+    expectEqual(await value(id), committed, id + ' after the commit');
+  }
+  await cdp.detach();
+});
+
+// Reading back: each result copied by its own Copy, or by Enter in its field.
+test('the readings\' results copied; a refused or empty reading copies nothing', async () => {
+  await fresh();
+  await setClipboard('before');
+  await commitInto('reading', '壹仟贰佰叁拾肆元伍角陆分');
+  await resultIs('reading-result', '1234.56');
+  await page.click('#reading-copy');
+  expectEqual(await noticeShown(), {caption: '恭喜', text: '复制成功！'}, 'message for the amount');
+  expectEqual(readClipboard(), '1234.56', 'the amount read back on the clipboard');
+  await page.keyboard.press('Enter');
+  await noticeClosed();
+  expectEqual(await focused(), 'reading-copy', 'focus after the message');
+  await commitInto('date-reading', '贰零贰陆年零壹拾月零贰拾日');
+  await resultIs('date-reading-result', '2026-10-20');
+  await page.keyboard.press('Enter');
+  expectEqual((await noticeShown()).text, '复制成功！', 'message for the date');
+  expectEqual(readClipboard(), '2026-10-20', 'the date read back on the clipboard');
+  await page.keyboard.press('Escape');
+  await noticeClosed();
+  await page.click('#date-reading-copy');
+  expectEqual((await noticeShown()).text, '复制成功！', 'message for the date\'s Copy');
+  await page.keyboard.press('Escape');
+  await noticeClosed();
+
+  await setClipboard('before');
+  await commitInto('reading', '壹元零零伍分');
+  await resultIs('reading-result', '第4个字「零」：两个「零」连写');
+  await page.click('#reading-copy');
+  expectEqual(await noticeShown(), {caption: 'Talvok', text: '抱歉，该大写文字有误，未复制。\n第4个字「零」：两个「零」连写'},
+              'message for a refused amount');
+  await page.keyboard.press('Escape');
+  await noticeClosed();
+  await page.click('#date-reading', {clickCount: 3});
+  await page.keyboard.press('Delete');
+  await resultIs('date-reading-result', '');
+  await page.click('#date-reading-copy');
+  expectEqual((await noticeShown()).text, '请先填写要读的大写文字。', 'message with nothing read');
+  await page.keyboard.press('Escape');
+  await noticeClosed();
+  expectEqual(readClipboard(), 'before', 'clipboard after the refused and the empty');
+});
+
+// Every reader told: one polite region, carrying the latest result.
+test('the live region tells the uppercase and the refusals; the fields themselves are not live', async () => {
+  await fresh();
+  expectEqual(await page.$eval('#announcer', (e) => [e.getAttribute('aria-live'), e.getBoundingClientRect().width <= 1]),
+              ['polite', true], 'the region, unseen');
+  expectEqual(await page.$$eval('output', (all) => all.map((e) => e.getAttribute('aria-live'))),
+              ['off', 'off', 'off'], 'the results, told through the region only');
+  const told = (want) => page.waitForFunction((w) => document.getElementById('announcer').textContent === w,
+                                              {timeout: kDeadline}, want).catch(async () => {
+    throw new Error(`the region tells ${JSON.stringify(await page.$eval('#announcer', (e) => e.textContent))}, ` +
+                    `want ${JSON.stringify(want)}`);
+  });
+  await page.keyboard.type('1234.56');
+  await told('壹仟贰佰叁拾肆元伍角陆分');
+  await commitInto('reading', '壹拾元');
+  await told('在文字末尾：「元」后缺少「整」');
+  await typeInto('date', '2026-02-29');
+  await told('2026年没有2月29日');
+  await commitInto('date-reading', '贰零贰陆年零壹月壹拾伍日');
+  await told('2026-01-15');
+});
+
+// Touch targets: a finger's height on a phone.
+test('at 360 px every button and input is at least 44 px high', async () => {
+  await page.setViewport({width: 360, height: 640});
+  try {
+    await fresh();
+    await page.click('#about');
+    await noticeShown();
+    const low = await page.$$eval('button, input, textarea', (all) => all.map((e) => [e.id, e.getBoundingClientRect().height])
+        .filter(([, h]) => h < 44));
+    expectEqual(low, [], 'lower than 44 px');
+    await page.keyboard.press('Escape');
+    await noticeClosed();
+  } finally {
+    await page.setViewport(null);
+  }
+});
+
+// Print: the texts and the results, no controls.
+test('printed: no buttons, no picker, no placeholder; the texts and results are', async () => {
+  await fresh();
+  await page.keyboard.type('12');
+  await page.emulateMediaType('print');
+  try {
+    const shown = await page.evaluate(() => {
+      const displayed = (e) => e.getClientRects().length > 0;
+      return {
+        controls: [...document.querySelectorAll('button, #date-picker, #date-strict')].filter(displayed).map((e) => e.id),
+        texts: ['lower', 'upper', 'reading-result', 'date', 'date-upper', 'date-reading-result']
+            .filter((id) => !displayed(document.getElementById(id))),
+        placeholder: getComputedStyle(document.getElementById('date'), '::placeholder').color,
+      };
+    });
+    expectEqual(shown, {controls: [], texts: [], placeholder: 'rgba(0, 0, 0, 0)'}, 'printed');
+  } finally {
+    await page.emulateMediaType(null);
+  }
+});
+
+// The dark scheme: focus ring and placeholder contrast (WCAG).
+function contrast(a, b) {
+  const luminance = (rgb) => {
+    const [r, g, bl] = rgb.map((c) => (c /= 255) <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4);
+    return 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+  };
+  const [x, y] = [luminance(a), luminance(b)].sort((p, q) => q - p);
+  return (x + 0.05) / (y + 0.05);
+}
+test('dark: the focus ring 3:1 against the background, the placeholder 4.5:1', async () => {
+  await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: 'dark'}]);
+  try {
+    await fresh();
+    // The colours of the focused control: its ring, what lies around it and
+    // under its own text (the first opaque background up from there).
+    const colours = () => page.evaluate(() => {
+      const rgb = (text) => text.match(/[\d.]+/g).map(Number);
+      const opaque = (e) => {
+        for (; e; e = e.parentElement) {
+          const c = rgb(getComputedStyle(e).backgroundColor);
+          if (c.length === 3 || c[3] === 1) return c.slice(0, 3);
+        }
+        return [255, 255, 255];
+      };
+      const e = document.activeElement, style = getComputedStyle(e);
+      return {id: e.id, ring: rgb(style.outlineColor), style: style.outlineStyle, around: opaque(e.parentElement),
+              field: opaque(e), placeholder: rgb(getComputedStyle(e, '::placeholder').color)};
+    });
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    const button = await colours();
+    await page.click('#date');
+    const date = await colours();
+    for (const c of [button, date]) {
+      expectEqual([c.id, c.style, contrast(c.ring.slice(0, 3), c.around) >= 3], [c.id, 'solid', true],
+                  `ring ${c.ring} on ${c.id} against ${c.around}`);
+    }
+    expectEqual([date.placeholder.length === 3 || date.placeholder[3] === 1,
+                 contrast(date.placeholder.slice(0, 3), date.field) >= 4.5], [true, true],
+                `placeholder ${date.placeholder} against ${date.field}`);
+    expectEqual(button.id, 'copy', 'the button focused');
+  } finally {
+    await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: 'light'}]);
+  }
+});
+
+// The picker: the field beside it shows the date as YYYY-MM-DD, whatever
+// language the page's own script is told (chromium draws the picker in the
+// language of its installed UI, here en-US).
+test('a date picked shows as YYYY-MM-DD in the field whatever the locale', async () => {
+  await fresh();
+  const order = await page.evaluate(() => new Intl.DateTimeFormat(undefined, {year: 'numeric', month: '2-digit',
+                                                                             day: '2-digit'})
+      .formatToParts(new Date(2026, 0, 15)).filter((p) => p.type !== 'literal').map((p) => p.type));
+  const cdp = await page.createCDPSession();
+  try {
+    for (const locale of ['de-DE', 'zh-CN', 'en-US']) {
+      await cdp.send('Emulation.setLocaleOverride', {locale});
+      await fresh();
+      expectEqual(await page.evaluate(() => Intl.DateTimeFormat().resolvedOptions().locale), locale,
+                  'the locale the page is told');
+      await page.click('#date');
+      await page.keyboard.press('Tab');
+      expectEqual(await focused(), 'date-picker', 'focus after Tab');
+      const parts = {year: '2026', month: '10', day: '20'};
+      for (const part of order) await page.keyboard.type(parts[part]);
+      await dateShown('贰零贰陆年零壹拾月零贰拾日', '');
+      expectEqual(await value('date'), '2026-10-20', 'the field in ' + locale);
+    }
+  } finally {
+    await cdp.send('Emulation.setLocaleOverride', {});
+    await cdp.detach();
+  }
+});
+
 (async () => {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'talvok-chromium-'));
   const failures = [];
