@@ -86,6 +86,8 @@ function expectEqual(got, want, what) {
   }
 }
 const kRefusedPaste = '抱歉，您所复制的字符串格式有误。\n本程序仅能处理12位整数，以及两位小数。';
+const kEmptyClipboard = '剪贴板是空的，没有金额可以转换。\n请先复制金额，再按“粘贴复制”。';
+const kNotAllowed = '浏览器不允许本页读取剪贴板。\n请把金额粘贴到“小写金额”中（按 Ctrl+V；手机上长按该栏，选“粘贴”），再按“复制”。';
 
 test('the dialog\'s content, texts and order, with accessible names', async () => {
   await fresh();
@@ -151,7 +153,9 @@ test('a refused keystroke leaves the text, the caret and the selection', async (
 test('a paste into the field: an amount converts, a text with separators is refused', async () => {
   await fresh();
   await page.keyboard.type('12');
-  await setClipboard('9,000');
+  // A decimal comma: Ctrl+V tidies cells as Paste-and-copy does, and this
+  // comma separates no thousands, so it stays.
+  await setClipboard('9,00');
   await page.keyboard.down('Control');
   await page.keyboard.press('a');
   await page.keyboard.press('v');
@@ -201,11 +205,12 @@ test('Paste-and-copy: a spreadsheet cell, a refused text, an empty clipboard', a
   await page.keyboard.press('Enter');
   await noticeClosed();
 
-  for (const [name, set] of [['a refused text', () => setClipboard('abc')], ['an empty clipboard', emptyClipboard]]) {
+  for (const [name, set, text] of [['a refused text', () => setClipboard('abc'), kRefusedPaste],
+                                   ['an empty clipboard', emptyClipboard, kEmptyClipboard]]) {
     await set();
     const held = readClipboard();
     await page.click('#paste-copy');
-    expectEqual(await noticeShown(), {caption: 'Talvok', text: kRefusedPaste}, 'message for ' + name);
+    expectEqual(await noticeShown(), {caption: 'Talvok', text}, 'message for ' + name);
     expectEqual([await value('lower'), await value('upper')], ['1234.50', '壹仟贰佰叁拾肆元伍角整'],
                 'fields after ' + name);
     expectEqual(readClipboard(), held, 'clipboard after ' + name);
@@ -227,8 +232,7 @@ test('a browser that refuses the clipboard: Paste-and-copy says so, Copy never r
     await setClipboard('5');
     await other.click('#paste-copy');
     await other.waitForFunction(() => document.getElementById('notice').open, {timeout: kDeadline});
-    expectEqual(await other.$eval('#notice-text', (e) => e.textContent),
-                '浏览器不允许本页读取剪贴板。\n请把金额粘贴到“小写金额”中（Ctrl+V），再按“复制”。', 'message');
+    expectEqual(await other.$eval('#notice-text', (e) => e.textContent), kNotAllowed, 'message');
     expectEqual(readClipboard(), '5', 'clipboard');
     await other.keyboard.press('Escape');
     await other.waitForFunction(() => !document.getElementById('notice').open, {timeout: kDeadline});
