@@ -547,6 +547,10 @@ test('Ctrl+V in 小写金额: each kind of cell goes in as its amount, in place 
         .catch(async () => { throw new Error(`${what}: got ${JSON.stringify(await value('lower'))}, want ${want}`); });
     expectEqual([await value('upper'), await selection(), await lowerMessage()], [uppers[want], caret, ''], what);
   }
+  // A paste goes through the editor: Ctrl+Z takes it back.
+  await chord('Control+z');
+  await upperIs('零元伍角整');
+  expectEqual(await value('lower'), '.5', 'after Ctrl+Z');
 });
 
 test('a refused Ctrl+V keeps the text and the caret, and the line under the field says why', async () => {
