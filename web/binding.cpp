@@ -120,6 +120,50 @@ constexpr std::u16string_view kReadingTexts[] = {TALVOK_READING_TEXTS(TALVOK_DAT
 // Where the last uppercase date read back was refused.
 std::size_t upper_date_offset = 0;
 
+// The page's own words for 小写金额 and the browser's clipboard, where a
+// browser differs from a program's clipboard.
+#define TALVOK_PAGE_TEXTS(X)                                                                                    \
+  /* before why a Ctrl+V into 小写金额 was refused */                                                       \
+  X(NotPasted, u"未粘贴：")                                                                                     \
+  /* Ctrl+V with nothing on the clipboard that tidies to a text */                                              \
+  X(NothingToPaste, u"剪贴板中没有可粘贴的金额。")                                                              \
+  /* Paste-and-copy read an empty clipboard */                                                                  \
+  X(EmptyClipboard, u"剪贴板是空的，没有金额可以转换。\n请先复制金额，再按“粘贴复制”。")                        \
+  /* the browser does not let the page read the clipboard (on a phone, too) */                                  \
+  X(NotAllowed,                                                                                                 \
+    u"浏览器不允许本页读取剪贴板。\n"                                                             \
+    u"请把金额粘贴到“小写金额”中（按 Ctrl+V；手机上长按该栏，选“粘贴”），再按“复制”。")                         \
+  /* an empty read that waited for the user to answer the browser: either may be why */                         \
+  X(EmptyAfterPrompt,                                                                                           \
+    u"没有读到文字：剪贴板可能是空的，也可能是浏览器等您确认时放弃了读取。\n" \
+    u"如果剪贴板中有金额，请再按一次“粘贴复制”。")                                                              \
+  /* a write the browser rejected once the click's moment had passed */                                         \
+  X(WriteExpired,                                                                                               \
+    u"大写金额未能放到剪贴板上：浏览器只在点按后的片刻内允许写入。\n"             \
+    u"金额已转换，请按“复制”。")
+#define TALVOK_PAGE_TEXT(name, text) text,
+constexpr std::u16string_view kPageTexts[] = {TALVOK_PAGE_TEXTS(TALVOK_PAGE_TEXT)};
+#undef TALVOK_PAGE_TEXT
+
+// Why 小写金额 refuses a text, in the page's words.
+static_assert(kMaxIntegerDigits == 12 && kMaxFractionDigits == 2,
+              "the words below name the limits");
+std::u16string_view AmountReason(AmountFault fault) {
+  switch (fault) {
+    case AmountFault::kNone:
+      break;
+    case AmountFault::kTooManyIntegerDigits:
+      return u"整数最多12位";
+    case AmountFault::kTooManyFractionDigits:
+      return u"小数最多两位";
+    case AmountFault::kSecondPoint:
+      return u"只能有一个小数点";
+    case AmountFault::kBadCharacter:
+      return u"只能输入数字和小数点";
+  }
+  return {};
+}
+
 }  // namespace
 }  // namespace talvok
 
@@ -164,6 +208,9 @@ EXPORT(date_text_names) const char* DateTextNames() {
 }
 EXPORT(reading_text_names) const char* ReadingTextNames() {
   return TALVOK_READING_TEXTS(TALVOK_DATE_TEXT_NAME);
+}
+EXPORT(page_text_names) const char* PageTextNames() {
+  return TALVOK_PAGE_TEXTS(TALVOK_DATE_TEXT_NAME);  // named as the date texts are
 }
 // Each notice's words, by its number.
 EXPORT(notice_text_data) const char16_t* NoticeTextData(int notice) {
@@ -263,6 +310,22 @@ EXPORT(date_offset) std::size_t DateOffset() { return ReadDigitDate(slots[kInput
 // The date group's own messages, as date_text_names numbers them.
 EXPORT(date_text_data) const char16_t* DateTextData(int n) { return kDateTexts[n].data(); }
 EXPORT(date_text_size) std::size_t DateTextSize(int n) { return kDateTexts[n].size(); }
+// The page's own words, as page_text_names numbers them.
+EXPORT(page_text_data) const char16_t* PageTextData(int n) { return kPageTexts[n].data(); }
+EXPORT(page_text_size) std::size_t PageTextSize(int n) { return kPageTexts[n].size(); }
+
+// A text pasted into 小写金额 (the input slot), tidied as Paste-and-copy
+// tidies the clipboard's text, into the output slot.
+EXPORT(clean_pasted) void CleanPasted() {
+  slots[kOutput] = CleanPastedAmount(UpToFirstNul(std::u16string_view(slots[kInput])));
+}
+// The input slot judged by the amount rule: 0 when 小写金额 may hold it,
+// otherwise the fault's code, with why in Chinese in the reason slot.
+EXPORT(check_amount) int CheckAmount() {
+  const AmountCheck check = CheckAmountText(slots[kInput]);
+  slots[kReason] = AmountReason(check.fault);
+  return static_cast<int>(check.fault);
+}
 
 // The input slot read back as an uppercase date, as a bank takes it or
 // (`strict`) only as the rule writes it: the date as YYYY-MM-DD into the

@@ -14,9 +14,11 @@ const Slot = {lowerField: 0, upperField: 1, input: 2, output: 3, reason: 4, isoD
 const Effect = {fieldsShown: 0, lowerSelected: 1};
 const DateText = {copyFailed: 0, nothingToCopy: 1, refused: 2};
 const ReadingText = {copyFailed: 0, nothingToCopy: 1, refused: 2};
+const PageText = {notPasted: 0, nothingToPaste: 1, emptyClipboard: 2, notAllowed: 3, emptyAfterPrompt: 4,
+                  writeExpired: 5};
 const Named = {notice_names: Notice, paste_read_names: PasteRead, copy_outcome_names: CopyOutcome,
                slot_names: Slot, effect_names: Effect, date_text_names: DateText,
-               reading_text_names: ReadingText};
+               reading_text_names: ReadingText, page_text_names: PageText};
 
 // Throws unless `names`, the module's `list` in its order, are `ours` by
 // number: a list numbered otherwise would show the wrong words or do the
@@ -70,6 +72,7 @@ function TalvokCore(module) {
   const dateTexts = Object.values(DateText).map((n) => text(x.date_text_data(n), x.date_text_size(n)));
   const readingTexts = Object.values(ReadingText).map((n) => text(x.reading_text_data(n),
                                                                   x.reading_text_size(n)));
+  const pageTexts = Object.values(PageText).map((n) => text(x.page_text_data(n), x.page_text_size(n)));
 
   // After a trap: a fresh instance whose model holds the texts from before.
   function recover(e) {
@@ -113,7 +116,7 @@ function TalvokCore(module) {
   }
 
   return {
-    notices, names, caption, homePage, maxPastedLength, dateTexts, readingTexts,
+    notices, names, caption, homePage, maxPastedLength, dateTexts, readingTexts, pageTexts,
     // What Copy places.
     upper: () => state.upper,
     lower: () => state.lower,
@@ -133,6 +136,29 @@ function TalvokCore(module) {
         put(Slot.input, amount);
         x.convert();
         return get(Slot.output);
+      } catch (e) {
+        recover(e);
+        return null;
+      }
+    },
+    // A text pasted into 小写金额, tidied as Paste-and-copy tidies the
+    // clipboard's; null when memory ran out.
+    tidyPasted(pasted) {
+      try {
+        put(Slot.input, pasted);
+        x.clean_pasted();
+        return get(Slot.output);
+      } catch (e) {
+        recover(e);
+        return null;
+      }
+    },
+    // Why 小写金额 may not hold `amount`, in Chinese; '' when it may; null
+    // when memory ran out.
+    amountRefusal(amount) {
+      try {
+        put(Slot.input, amount);
+        return x.check_amount() ? get(Slot.reason) : '';
       } catch (e) {
         recover(e);
         return null;
@@ -186,5 +212,5 @@ function TalvokCore(module) {
 
 if (typeof module !== 'undefined') {
   module.exports = {TalvokCore, checkNames, Notice, PasteRead, CopyOutcome, Slot, Effect, DateText,
-                    ReadingText};
+                    ReadingText, PageText};
 }

@@ -76,9 +76,28 @@
     if (returnFocus && returnFocus.isConnected) returnFocus.focus();
   });
 
+  // 小写金额's own line: why an edit or a paste was refused, until the next
+  // edit that is kept. Written only when it changes, so that a screen reader
+  // says it once, not at every refused key.
+  const lowerMessage = $('lower-message');
+  const tell = (words) => { if (lowerMessage.textContent !== words) lowerMessage.textContent = words; };
+  const texts = core.pageTexts;
+
+  // An input method commits digits and the point in full width (０-９, ．,
+  // and 。 from the '.' key in Chinese punctuation mode); in these fields they
+  // can mean nothing else. Each maps to one unit: the caret stays put.
+  function narrow(field) {
+    const text = field.value.replace(/[０-９．。]/g, (c) => (c > '．' ? String.fromCharCode(c.charCodeAt(0) - 0xFEE0)
+                                                                        : '.'));
+    if (text === field.value) return;
+    const [start, end] = [field.selectionStart, field.selectionEnd];
+    field.value = text;
+    field.setSelectionRange(start, end);
+  }
+
   // Live conversion; a refused edit is undone by the model, with the range
-  // it replaced selected again. An input method's composition counts once
-  // it is committed.
+  // it replaced selected again, and the line says why. An input method's
+  // composition counts once it is committed.
   let composing = false;
   lower.addEventListener('beforeinput', () => {
     beforeEdit = [lower.selectionStart, lower.selectionEnd];
@@ -86,7 +105,36 @@
   lower.addEventListener('compositionstart', () => { composing = true; });
   lower.addEventListener('compositionend', () => { composing = false; edited(); });
   lower.addEventListener('input', (e) => { if (!composing && !e.isComposing) edited(); });
-  function edited() { apply(core.lowerEdited(fields(), lower.selectionEnd), beforeEdit); }
+  function edited() {
+    narrow(lower);
+    const refusal = core.amountRefusal(lower.value);
+    apply(core.lowerEdited(fields(), lower.selectionEnd), beforeEdit);
+    if (refusal !== null) tell(refusal);
+  }
+
+  // Ctrl+V (or a phone's 粘贴) takes what Paste-and-copy takes: the text
+  // tidied as a cell's amount, in place of the selection, when the field may
+  // then hold it. Otherwise nothing changes, and the line says why.
+  lower.addEventListener('paste', (e) => {
+    if (!e.clipboardData) return;
+    e.preventDefault();
+    const tidied = core.tidyPasted(e.clipboardData.getData('text/plain'));
+    const [start, end] = [lower.selectionStart, lower.selectionEnd];
+    const refusal = tidied && core.amountRefusal(lower.value.slice(0, start) + tidied + lower.value.slice(end));
+    if (tidied === null || refusal === null) {
+      show(Notice.outOfMemory);
+    } else if (!tidied) {
+      tell(texts[PageText.nothingToPaste]);
+    } else if (refusal) {
+      tell(texts[PageText.notPasted] + refusal);
+    } else if (!document.execCommand('insertText', false, tidied)) {
+      // Through the editor where it can, so that Ctrl+Z undoes the paste;
+      // its input event converts.
+      beforeEdit = [start, end];
+      lower.setRangeText(tidied, start, end, 'end');
+      edited();
+    }
+  });
 
   // The clipboard. The Clipboard API where the browser offers it (a file,
   // https, localhost); otherwise the copy goes through a selected field.
@@ -125,19 +173,57 @@
   const copy = () => exclusive(async () => {
     apply(core.copyWritten(outcome(await write(core.upper()))));
   });
+  // The page's own words in place of the model's message.
+  const instead = (answer, words) => {
+    apply({...answer, notice: -1});
+    present({text: words, caption: ''});
+  };
+  // Whether the browser asked the user before it answered a read: the
+  // permission went from prompt to granted where the browser tells
+  // (chromium); otherwise the read kept waiting, as only a question to the
+  // user makes it (firefox's paste pop-up).
+  const kAnswerWait = 1500;  // ms
+  async function readPermission() {
+    try {
+      return (await navigator.permissions.query({name: 'clipboard-read'})).state;
+    } catch (e) {
+      return '';
+    }
+  }
   const pasteAndCopy = () => exclusive(async () => {
-    let read = PasteRead.notAllowed, text = '';
+    let read = PasteRead.notAllowed, text = '', asked = false;
     if (api && api.readText) {
+      const before = await readPermission();
+      const started = performance.now();
       try {
         text = await api.readText();
         read = text.length > core.maxPastedLength ? PasteRead.tooLong : PasteRead.text;
       } catch (e) {
         read = PasteRead.notAllowed;
       }
+      asked = before ? before === 'prompt' && (await readPermission()) === 'granted'
+                     : performance.now() - started > kAnswerWait;
     }
     const answer = core.pasteRead(fields(), read, text);
-    apply(answer);
-    if (answer.value) apply(core.pasteWritten(outcome(await write(core.upper()))));
+    if (answer.notice === Notice.pasteNotAllowed) {
+      instead(answer, texts[PageText.notAllowed]);
+    } else if (read === PasteRead.text && !text && answer.notice === Notice.pasteRefused) {
+      instead(answer, texts[asked ? PageText.emptyAfterPrompt : PageText.emptyClipboard]);
+    } else {
+      apply(answer);
+    }
+    if (!answer.value) return;
+    tell('');  // the field holds the pasted amount now
+    const written = await write(core.upper());
+    const after = core.pasteWritten(outcome(written));
+    // A write refused once the moment of the click had passed, spent on the
+    // question: the fields keep the amount, and 复制 now has a fresh click.
+    const activation = navigator.userActivation;
+    if (!written && asked && !(activation && activation.isActive) && after.notice === Notice.copyFailed) {
+      instead(after, texts[PageText.writeExpired]);
+    } else {
+      apply(after);
+    }
   });
 
   $('copy').addEventListener('click', copy);
@@ -230,6 +316,7 @@
   // `fromPicker`: the picker is left as the user set it, even to a date the
   // core refuses, while its parts are being typed.
   function dateEdited(fromPicker) {
+    if (!fromPicker) narrow(date);
     const text = date.value;
     dated = text ? core.date(text) : null;
     if (text && !dated) {

@@ -86,6 +86,8 @@ function expectEqual(got, want, what) {
   }
 }
 const kRefusedPaste = '抱歉，您所复制的字符串格式有误。\n本程序仅能处理12位整数，以及两位小数。';
+const kEmptyClipboard = '剪贴板是空的，没有金额可以转换。\n请先复制金额，再按“粘贴复制”。';
+const kNotAllowed = '浏览器不允许本页读取剪贴板。\n请把金额粘贴到“小写金额”中（按 Ctrl+V；手机上长按该栏，选“粘贴”），再按“复制”。';
 
 test('the dialog\'s content, texts and order, with accessible names', async () => {
   await fresh();
@@ -151,7 +153,9 @@ test('a refused keystroke leaves the text, the caret and the selection', async (
 test('a paste into the field: an amount converts, a text with separators is refused', async () => {
   await fresh();
   await page.keyboard.type('12');
-  await setClipboard('9,000');
+  // A decimal comma: Ctrl+V tidies cells as Paste-and-copy does, and this
+  // comma separates no thousands, so it stays.
+  await setClipboard('9,00');
   await page.keyboard.down('Control');
   await page.keyboard.press('a');
   await page.keyboard.press('v');
@@ -201,11 +205,12 @@ test('Paste-and-copy: a spreadsheet cell, a refused text, an empty clipboard', a
   await page.keyboard.press('Enter');
   await noticeClosed();
 
-  for (const [name, set] of [['a refused text', () => setClipboard('abc')], ['an empty clipboard', emptyClipboard]]) {
+  for (const [name, set, text] of [['a refused text', () => setClipboard('abc'), kRefusedPaste],
+                                   ['an empty clipboard', emptyClipboard, kEmptyClipboard]]) {
     await set();
     const held = readClipboard();
     await page.click('#paste-copy');
-    expectEqual(await noticeShown(), {caption: 'Talvok', text: kRefusedPaste}, 'message for ' + name);
+    expectEqual(await noticeShown(), {caption: 'Talvok', text}, 'message for ' + name);
     expectEqual([await value('lower'), await value('upper')], ['1234.50', '壹仟贰佰叁拾肆元伍角整'],
                 'fields after ' + name);
     expectEqual(readClipboard(), held, 'clipboard after ' + name);
@@ -227,8 +232,7 @@ test('a browser that refuses the clipboard: Paste-and-copy says so, Copy never r
     await setClipboard('5');
     await other.click('#paste-copy');
     await other.waitForFunction(() => document.getElementById('notice').open, {timeout: kDeadline});
-    expectEqual(await other.$eval('#notice-text', (e) => e.textContent),
-                '浏览器不允许本页读取剪贴板。\n请把金额粘贴到“小写金额”中（Ctrl+V），再按“复制”。', 'message');
+    expectEqual(await other.$eval('#notice-text', (e) => e.textContent), kNotAllowed, 'message');
     expectEqual(readClipboard(), '5', 'clipboard');
     await other.keyboard.press('Escape');
     await other.waitForFunction(() => !document.getElementById('notice').open, {timeout: kDeadline});
@@ -749,6 +753,222 @@ test('a date picked shows as YYYY-MM-DD in the field whatever the locale', async
   } finally {
     await cdp.send('Emulation.setLocaleOverride', {});
     await cdp.detach();
+  }
+});
+
+// Ctrl+V into 小写金额, full-width input, and the clipboard's slow answers.
+const lowerMessage = () => page.$eval('#lower-message', (e) => e.textContent);
+// Presses one key or a chord written as 'Control+a'.
+async function chord(keys) {
+  const parts = keys.split('+');
+  for (const k of parts.slice(0, -1)) await page.keyboard.down(k);
+  await page.keyboard.press(parts[parts.length - 1]);
+  for (const k of parts.slice(0, -1).reverse()) await page.keyboard.up(k);
+}
+// Once the page is idle again, the last key's events have been handled.
+const settled = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r))));
+
+test('Ctrl+V in 小写金额: each kind of cell goes in as its amount, in place of the selection', async () => {
+  const rows = [
+    // [typed first, keys that place the caret or select, the clipboard, the field after, caret after]
+    ['', [], '¥1,234.50\n', '1234.50', [7, 7]],
+    ['', [], '￥1,234.50\r\n', '1234.50', [7, 7]],
+    ['99', ['Control+a'], '1,234.50', '1234.50', [7, 7]],
+    ['1299', ['Shift+ArrowLeft', 'Shift+ArrowLeft'], ' 34', '1234', [4, 4]],
+    ['.5', ['Home'], ' 1 234', '1234.5', [4, 4]],
+  ];
+  const uppers = {'1234.50': '壹仟贰佰叁拾肆元伍角整', '1234': '壹仟贰佰叁拾肆元整', '1234.5': '壹仟贰佰叁拾肆元伍角整'};
+  for (const [typed, moves, cell, want, caret] of rows) {
+    await fresh();
+    await page.keyboard.type(typed);
+    for (const move of moves) await chord(move);
+    await setClipboard(cell);
+    await chord('Control+v');
+    const what = `${JSON.stringify(cell)} into ${JSON.stringify(typed)}`;
+    await page.waitForFunction((w) => document.getElementById('lower').value === w, {timeout: kDeadline}, want)
+        .catch(async () => { throw new Error(`${what}: got ${JSON.stringify(await value('lower'))}, want ${want}`); });
+    expectEqual([await value('upper'), await selection(), await lowerMessage()], [uppers[want], caret, ''], what);
+  }
+  // A paste goes through the editor: Ctrl+Z takes it back.
+  await chord('Control+z');
+  await upperIs('零元伍角整');
+  expectEqual(await value('lower'), '.5', 'after Ctrl+Z');
+});
+
+test('a refused Ctrl+V keeps the text and the caret, and the line under the field says why', async () => {
+  expectEqual(await page.$eval('#lower-message', (e) => [e.getAttribute('aria-live'), e.closest('fieldset').id]),
+              ['polite', 'convert'], 'the line');
+  const rows = [
+    // [typed first, keys that place the caret or select, the clipboard, selection after, why]
+    ['12', ['Home', 'ArrowRight'], 'abc', [1, 1], '未粘贴：只能输入数字和小数点'],
+    ['12', ['Control+a'], '1234,50', [0, 2], '未粘贴：只能输入数字和小数点'],
+    ['123456789012', [], '3', [12, 12], '未粘贴：整数最多12位'],
+    ['1.2', [], '34', [3, 3], '未粘贴：小数最多两位'],
+    ['1.5', ['Home'], '2.', [0, 0], '未粘贴：只能有一个小数点'],
+    ['12', [], '１２', [2, 2], '未粘贴：只能输入数字和小数点'],
+    ['12', ['Shift+Home'], '\n', [0, 2], '剪贴板中没有可粘贴的金额。'],
+  ];
+  for (const [typed, moves, cell, want, why] of rows) {
+    await fresh();
+    await page.keyboard.type(typed);
+    const upper = await value('upper');
+    for (const move of moves) await chord(move);
+    await setClipboard(cell);
+    await chord('Control+v');
+    const what = `${JSON.stringify(cell)} into ${JSON.stringify(typed)}`;
+    await page.waitForFunction((w) => document.getElementById('lower-message').textContent === w,
+                               {timeout: kDeadline}, why)
+        .catch(async () => { throw new Error(`${what}: the line says ${JSON.stringify(await lowerMessage())}`); });
+    expectEqual([await value('lower'), await value('upper'), await selection()], [typed, upper, want], what);
+    // The next edit that is kept clears the line.
+    await page.keyboard.press('End');
+    await page.keyboard.press('Backspace');
+    await settled();
+    expectEqual(await lowerMessage(), '', 'the line after Backspace, ' + what);
+  }
+});
+
+test('input methods: full-width digits and points count as ASCII; other refused input is told once', async () => {
+  await fresh();
+  const cdp = await page.createCDPSession();
+  // As an input method does it: a composition, then the text committed.
+  async function compose(id, text) {
+    await page.click('#' + id, {clickCount: 3});
+    await page.keyboard.press('Delete');
+    await cdp.send('Input.imeSetComposition', {text, selectionStart: text.length, selectionEnd: text.length});
+    await cdp.send('Input.insertText', {text});
+  }
+  const rows = [
+    // [field, committed, the field after, its result, the line under 小写金额]
+    ['lower', '１２３４．５６', '1234.56', '壹仟贰佰叁拾肆元伍角陆分', ''],
+    ['lower', '１２。５', '12.5', '壹拾贰元伍角整', ''],
+    ['date', '２０２６．１．１５', '2026.1.15', '贰零贰陆年零壹月壹拾伍日', ''],
+    ['date', '２０２６年１２月１７日', '2026年12月17日', '贰零贰陆年壹拾贰月壹拾柒日', ''],
+    ['lower', '１２ａ', '', '', '只能输入数字和小数点'],
+  ];
+  try {
+    for (const [id, committed, want, result, line] of rows) {
+      await compose(id, committed);
+      const shown = id === 'lower' ? 'upper' : 'date-upper';
+      await page.waitForFunction((i, w, s, r) => document.getElementById(i).value === w &&
+                                                 document.getElementById(s).value === r,
+                                 {timeout: kDeadline}, id, want, shown, result).catch(async () => {
+        throw new Error(`${committed}: got ${JSON.stringify([await value(id), await value(shown)])}`);
+      });
+      expectEqual(await lowerMessage(), line, 'the line after ' + committed);
+    }
+  } finally {
+    await cdp.detach();
+  }
+  // Typed: a refused key is told once, however often it is pressed, and the
+  // next key that is kept clears it.
+  await fresh();
+  await page.evaluate(() => {
+    window.lineWrites = 0;
+    new MutationObserver((m) => { window.lineWrites += m.length; })
+        .observe(document.getElementById('lower-message'), {childList: true, characterData: true, subtree: true});
+  });
+  await page.keyboard.type('1abc');
+  await settled();
+  expectEqual([await value('lower'), await lowerMessage(), await page.evaluate(() => window.lineWrites)],
+              ['1', '只能输入数字和小数点', 1], 'after 1abc');
+  await page.keyboard.type('.123');
+  await settled();
+  expectEqual([await value('lower'), await lowerMessage()], ['1.12', '小数最多两位'], 'after .123');
+  await page.keyboard.press('Backspace');
+  await settled();
+  expectEqual([await value('lower'), await lowerMessage()], ['1.1', ''], 'after Backspace');
+});
+
+test('a page over plain http from another address: Paste-and-copy says to paste; Ctrl+V converts', async () => {
+  const address = Object.values(os.networkInterfaces()).flat()
+      .find((a) => a.family === 'IPv4' && !a.internal);
+  if (!address) {
+    console.log('      (skipped: this machine has no address but its loopback)');
+    return;
+  }
+  const server = http.createServer((req, res) => {
+    res.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'});
+    res.end(fs.readFileSync(pagePath));
+  });
+  await new Promise((r) => server.listen(0, address.address, r));
+  try {
+    await page.goto(`http://${address.address}:${server.address().port}/talvok.html`);
+    await page.waitForFunction(() => document.documentElement.dataset.ready === '1', {timeout: kDeadline});
+    expectEqual(await page.evaluate(() => [window.isSecureContext, !!navigator.clipboard]), [false, false],
+                'no Clipboard API over http');
+    await setClipboard('¥1,234.50\n');
+    await page.click('#paste-copy');
+    expectEqual(await noticeShown(), {caption: 'Talvok', text: kNotAllowed}, 'message');
+    await page.keyboard.press('Escape');
+    await noticeClosed();
+    await page.click('#lower');
+    await chord('Control+v');
+    await upperIs('壹仟贰佰叁拾肆元伍角整');
+    expectEqual(await value('lower'), '1234.50', 'the field after Ctrl+V');
+  } finally {
+    server.close();
+  }
+});
+
+test('the clipboard\'s slow answers: an empty read after the question, a write after the click\'s moment', async () => {
+  // This chromium denies a permission prompt at once (it runs under
+  // automation), so the question is stood in for: the read waits until the
+  // test answers it, with the permission reading 'prompt' until then, and a
+  // write is refused once the click's activation has run out, as firefox
+  // refuses it after its paste pop-up.
+  const other = await browser.newPage();
+  // Answered without a user gesture (puppeteer's evaluate gives one).
+  const cdp = await other.createCDPSession();
+  await other.evaluateOnNewDocument(() => {
+    let state = 'prompt';
+    const query = navigator.permissions.query.bind(navigator.permissions);
+    navigator.permissions.query = (d) => (d.name === 'clipboard-read' ? Promise.resolve({state}) : query(d));
+    const clipboard = navigator.clipboard, write = clipboard.writeText.bind(clipboard);
+    // `late`: once the click's activation has run out (the page's own
+    // clock: puppeteer's calls give the page a fresh one).
+    clipboard.readText = () => new Promise((resolve) => {
+      window.answer = (text, late) => {
+        if (late && navigator.userActivation.isActive) return setTimeout(window.answer, 50, text, late);
+        state = 'granted';
+        resolve(text);
+      };
+    });
+    clipboard.writeText = (text) => (navigator.userActivation.isActive ? write(text)
+        : Promise.reject(new DOMException('no user activation', 'NotAllowedError')));
+  });
+  const rows = [
+    // [the read's answer, answered once the activation has run out, message, fields after]
+    ['', false, '没有读到文字：剪贴板可能是空的，也可能是浏览器等您确认时放弃了读取。\n如果剪贴板中有金额，请再按一次“粘贴复制”。',
+     ['12', '壹拾贰元整']],
+    ['¥1,234.50\n', true, '大写金额未能放到剪贴板上：浏览器只在点按后的片刻内允许写入。\n金额已转换，请按“复制”。',
+     ['1234.50', '壹仟贰佰叁拾肆元伍角整']],
+  ];
+  try {
+    for (const [answer, late, message, fields] of rows) {
+      await other.goto(pageUrl);
+      await other.waitForFunction(() => document.documentElement.dataset.ready === '1', {timeout: kDeadline});
+      await other.keyboard.type('12');
+      await setClipboard('before');
+      await other.click('#paste-copy');
+      await other.waitForFunction(() => window.answer, {timeout: kDeadline});
+      await cdp.send('Runtime.evaluate', {expression: `window.answer(${JSON.stringify(answer)}, ${late})`});
+      await other.waitForFunction(() => document.getElementById('notice').open, {timeout: kDeadline});
+      expectEqual(await other.$eval('#notice-text', (e) => e.textContent), message, 'message for ' + JSON.stringify(answer));
+      expectEqual(await other.evaluate(() => [document.getElementById('lower').value, document.getElementById('upper').value]),
+                  fields, 'fields for ' + JSON.stringify(answer));
+      expectEqual(readClipboard(), 'before', 'clipboard for ' + JSON.stringify(answer));
+      await other.keyboard.press('Escape');
+      await other.waitForFunction(() => !document.getElementById('notice').open, {timeout: kDeadline});
+    }
+    // The one action the message names finishes the job.
+    await other.click('#copy');
+    await other.waitForFunction(() => document.getElementById('notice').open, {timeout: kDeadline});
+    expectEqual(await other.$eval('#notice-text', (e) => e.textContent), '复制成功！', 'message after 复制');
+    expectEqual(readClipboard(), '壹仟贰佰叁拾肆元伍角整', 'clipboard after 复制');
+  } finally {
+    await cdp.detach();
+    await other.close();
   }
 });
 

@@ -7,7 +7,7 @@
 const {execFileSync, spawnSync} = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const {TalvokCore, checkNames, Notice, PasteRead, CopyOutcome, Slot, Effect, DateText, ReadingText} =
+const {TalvokCore, checkNames, Notice, PasteRead, CopyOutcome, Slot, Effect, DateText, ReadingText, PageText} =
     require(path.join(__dirname, '../../web/core.js'));
 
 const wasmModule = new WebAssembly.Module(fs.readFileSync(process.argv[2]));
@@ -63,7 +63,7 @@ function inputs(core) {
 {
   const lists = {notice_names: Notice, paste_read_names: PasteRead, copy_outcome_names: CopyOutcome,
                  slot_names: Slot, effect_names: Effect, date_text_names: DateText,
-                 reading_text_names: ReadingText};
+                 reading_text_names: ReadingText, page_text_names: PageText};
   let core = null;
   try { core = TalvokCore(wasmModule); } catch (e) { failures.push(e.message); }
   const names = core ? core.names : {};
@@ -71,6 +71,7 @@ function inputs(core) {
   check((names.notice_names || []).length, Object.keys(Notice).length, 'the module\'s notices');
   check((names.notice_names || [])[Notice.copyFailed], 'CopyFailed', 'a notice by its number');
   check((names.date_text_names || [])[DateText.refused], 'Refused', 'a date message by its number');
+  check((names.page_text_names || [])[PageText.notAllowed], 'NotAllowed', 'a page message by its number');
   for (const [list, ours] of Object.entries(lists)) {
     const refused = (given) => { try { checkNames(list, ours, given); return false; } catch (e) { return true; } };
     const n = names[list] || [];
@@ -275,6 +276,29 @@ function dateInputs() {
   core.occupy(126 << 20);
   check(core.date('2'.repeat(4 << 20)), null, 'a date too large for memory');
   check(core.date('2026-01-15').upper, '贰零贰陆年零壹月壹拾伍日', 'a date afterwards');
+}
+
+// Ctrl+V into 小写金额: the text tidied as Paste-and-copy tidies it, and why
+// the field may not hold the result, in Chinese.
+{
+  const core = TalvokCore(wasmModule);
+  const rows = [
+    // [pasted, tidied, why the tidied text is refused]
+    ['¥1,234.50\r\n', '1234.50', ''],
+    ['1,234.50', '1234.50', ''],
+    [' 1234．50', '1234.50', ''],
+    ['1234,50', '1234,50', '只能输入数字和小数点'],
+    ['１２', '１２', '只能输入数字和小数点'],
+    ['1234567890123', '1234567890123', '整数最多12位'],
+    ['1.234', '1.234', '小数最多两位'],
+    ['1.2.3', '1.2.3', '只能有一个小数点'],
+    ['12\u0000abc', '12', ''],
+    ['\n', '', ''],
+  ];
+  for (const [pasted, tidied, why] of rows) {
+    const got = core.tidyPasted(pasted);
+    check([got, core.amountRefusal(got)], [tidied, why], 'pasted ' + JSON.stringify(pasted));
+  }
 }
 
 for (const f of failures) console.log('FAIL  ' + f);
