@@ -77,10 +77,15 @@
   });
 
   // 小写金额's own line: why an edit or a paste was refused, until the next
-  // edit that is kept. Written only when it changes, so that a screen reader
-  // says it once, not at every refused key.
+  // edit that is kept. Written only when it changes, and told through the
+  // one polite region, so that a screen reader says it once, not at every
+  // refused key.
   const lowerMessage = $('lower-message');
-  const tell = (words) => { if (lowerMessage.textContent !== words) lowerMessage.textContent = words; };
+  const tell = (words) => {
+    if (lowerMessage.textContent === words) return;
+    lowerMessage.textContent = words;
+    if (words) announce(words);
+  };
   const texts = core.pageTexts;
 
   // An input method commits digits and the point in full width (０-９, ．,

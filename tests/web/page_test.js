@@ -627,7 +627,7 @@ test('the live region tells the uppercase and the refusals; the fields themselve
   expectEqual(await page.$eval('#announcer', (e) => [e.getAttribute('aria-live'), e.getBoundingClientRect().width <= 1]),
               ['polite', true], 'the region, unseen');
   expectEqual(await page.$$eval('output', (all) => all.map((e) => e.getAttribute('aria-live'))),
-              ['off', 'off', 'off'], 'the results, told through the region only');
+              ['off', 'off', 'off', 'off'], 'the results, told through the region only');
   const told = (want) => page.waitForFunction((w) => document.getElementById('announcer').textContent === w,
                                               {timeout: kDeadline}, want).catch(async () => {
     throw new Error(`the region tells ${JSON.stringify(await page.$eval('#announcer', (e) => e.textContent))}, ` +
@@ -797,7 +797,7 @@ test('Ctrl+V in 小写金额: each kind of cell goes in as its amount, in place 
 
 test('a refused Ctrl+V keeps the text and the caret, and the line under the field says why', async () => {
   expectEqual(await page.$eval('#lower-message', (e) => [e.getAttribute('aria-live'), e.closest('fieldset').id]),
-              ['polite', 'convert'], 'the line');
+              ['off', 'convert'], 'the line, told through the polite region');
   const rows = [
     // [typed first, keys that place the caret or select, the clipboard, selection after, why]
     ['12', ['Home', 'ArrowRight'], 'abc', [1, 1], '未粘贴：只能输入数字和小数点'],
@@ -820,6 +820,8 @@ test('a refused Ctrl+V keeps the text and the caret, and the line under the fiel
                                {timeout: kDeadline}, why)
         .catch(async () => { throw new Error(`${what}: the line says ${JSON.stringify(await lowerMessage())}`); });
     expectEqual([await value('lower'), await value('upper'), await selection()], [typed, upper, want], what);
+    await page.waitForFunction((w) => document.getElementById('announcer').textContent === w, {timeout: kDeadline},
+                               why).catch(() => { throw new Error(`${what}: not told through the region`); });
     // The next edit that is kept clears the line.
     await page.keyboard.press('End');
     await page.keyboard.press('Backspace');
