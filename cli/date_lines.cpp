@@ -4,18 +4,6 @@
 
 namespace talvok::cli {
 
-DateReading ReadGatheredDigitDate(const LineText& text) {
-  // More than was kept means a text too long to be a date, refused within the
-  // units kept.
-  return text.length() > text.kept().size() ? ReadDigitDateStart(text.kept())
-                                            : ReadDigitDate(text.kept());
-}
-
-DateReading ReadGatheredUpperDate(const LineText& text, DateForms forms) {
-  return text.length() > text.kept().size() ? ReadUpperDateStart(text.kept(), forms)
-                                            : ReadUpperDate(text.kept(), forms);
-}
-
 DateLines::DateLines(const DateOptions& options, OutputBuffer& out, OutputBuffer& messages)
     : LineHandler(out, messages),
       options_(options),

@@ -5,13 +5,6 @@
 
 namespace talvok::cli {
 
-UpperReading ReadGatheredUpper(const LineText& text, UpperForms forms) {
-  // More than was kept means a text too long to be an amount, refused within
-  // the units kept.
-  return text.length() > text.kept().size() ? ReadUpperAmountStart(text.kept(), forms)
-                                            : ReadUpperAmount(text.kept(), forms);
-}
-
 UpperLines::UpperLines(const UpperOptions& options, OutputBuffer& out, OutputBuffer& messages)
     : LineHandler(out, messages),
       options_(options),

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace talvok {
@@ -36,14 +37,16 @@ constexpr bool EveryChineseReasonFits(Fault last, Reason reason) {
 
 // Appends what fits.
 void Append(ChineseFaultText& out, std::u16string_view units) noexcept;
-void AppendNumber(ChineseFaultText& out, std::size_t number) noexcept;
+void AppendNumber(ChineseFaultText& out, std::uint64_t number) noexcept;
 
 // `reason` with each @ replaced by the character at `offset` in `text`
 // (whole, when it is a surrogate pair). With `placed`, the place first,
 // counting characters from 1: "第3个字「零」：", or "在文字末尾：" for a fault
-// at the end of the text.
+// at the end of the text. `characters_before` counts the characters of a
+// longer text before `text` (the spaces a reader of a long line set aside).
 void WriteChineseReason(std::u16string_view reason, bool placed, std::size_t offset,
-                        std::u16string_view text, ChineseFaultText& out) noexcept;
+                        std::u16string_view text, ChineseFaultText& out,
+                        std::uint64_t characters_before = 0) noexcept;
 
 }  // namespace detail
 

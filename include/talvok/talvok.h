@@ -64,8 +64,8 @@ typedef enum talvok_fault {
    * the rules allow and Talvok does not write. */
   TALVOK_FAULT_UPPER_UNIT_WITHOUT_DIGIT = 201, /* 拾 in 拾万元整: a unit needs its digit */
   TALVOK_FAULT_UPPER_UNIT_FOR_ZERO = 202,      /* 角 in 壹元零角伍分 */
-  TALVOK_FAULT_UPPER_EVERYDAY_NUMERAL = 203,   /* 一 二 十 百 两 〇 ... for the financial words */
-  TALVOK_FAULT_UPPER_MISSING_ZHENG = 204,      /* ends at 元 without 整 or 正 */
+  TALVOK_FAULT_UPPER_EVERYDAY_NUMERAL = 203, /* 一 二 十 百 两 〇 ... for the financial words */
+  TALVOK_FAULT_UPPER_MISSING_ZHENG = 204,    /* ends at 元 without 整 or 正 */
   TALVOK_FAULT_UPPER_ZHENG_AFTER_FEN = 205,    /* 整 or 正 after 分 */
   TALVOK_FAULT_UPPER_DOUBLE_ZERO = 206,        /* 零零 */
   TALVOK_FAULT_UPPER_NEEDLESS_ZERO = 207,      /* 零 where no zero is written */
@@ -114,19 +114,19 @@ typedef enum talvok_fault {
   TALVOK_FAULT_DATE_MIXED_SEPARATORS = 317, /* 2026-12/17 */
   TALVOK_FAULT_DATE_MISSING_MONTH = 318,
   TALVOK_FAULT_DATE_MISSING_DAY = 319,
-  TALVOK_FAULT_DATE_MISSING_NIAN = 320,      /* 年 missing */
-  TALVOK_FAULT_DATE_MISSING_YUE = 321,       /* 月 missing */
-  TALVOK_FAULT_DATE_MISSING_RI = 322,        /* 日 missing */
-  TALVOK_FAULT_DATE_EVERYDAY_NUMERAL = 323,  /* 一 二 〇 十 廿 2 ... */
-  TALVOK_FAULT_DATE_YEAR_BY_UNITS = 324,     /* 拾 佰 仟 in the year */
-  TALVOK_FAULT_DATE_DOUBLE_ZERO = 325,       /* 零零 */
-  TALVOK_FAULT_DATE_NEEDLESS_ZERO = 326,     /* 拾零日 */
-  TALVOK_FAULT_DATE_TWO_DIGITS = 327,        /* 壹贰月 */
-  TALVOK_FAULT_DATE_MISPLACED_WORD = 328,    /* 拾 佰 仟 年 out of place */
-  TALVOK_FAULT_DATE_ZERO_LEFT_OUT = 329,     /* strict: 壹月, 伍日, 贰拾日 */
-  TALVOK_FAULT_DATE_YI_LEFT_OUT = 330,       /* strict: 拾伍日, 拾壹月 */
-  TALVOK_FAULT_DATE_ZERO_ADDED = 331,        /* strict: 零柒月, 零壹拾伍日 */
-  TALVOK_FAULT_DATE_TRADITIONAL_FORM = 332   /* strict: 貳 參 陸 */
+  TALVOK_FAULT_DATE_MISSING_NIAN = 320,     /* 年 missing */
+  TALVOK_FAULT_DATE_MISSING_YUE = 321,      /* 月 missing */
+  TALVOK_FAULT_DATE_MISSING_RI = 322,       /* 日 missing */
+  TALVOK_FAULT_DATE_EVERYDAY_NUMERAL = 323, /* 一 二 〇 十 廿 2 ... */
+  TALVOK_FAULT_DATE_YEAR_BY_UNITS = 324,    /* 拾 佰 仟 in the year */
+  TALVOK_FAULT_DATE_DOUBLE_ZERO = 325,      /* 零零 */
+  TALVOK_FAULT_DATE_NEEDLESS_ZERO = 326,    /* 拾零日 */
+  TALVOK_FAULT_DATE_TWO_DIGITS = 327,       /* 壹贰月 */
+  TALVOK_FAULT_DATE_MISPLACED_WORD = 328,   /* 拾 佰 仟 年 out of place */
+  TALVOK_FAULT_DATE_ZERO_LEFT_OUT = 329,    /* strict: 壹月, 伍日, 贰拾日 */
+  TALVOK_FAULT_DATE_YI_LEFT_OUT = 330,      /* strict: 拾伍日, 拾壹月 */
+  TALVOK_FAULT_DATE_ZERO_ADDED = 331,       /* strict: 零柒月, 零壹拾伍日 */
+  TALVOK_FAULT_DATE_TRADITIONAL_FORM = 332  /* strict: 貳 參 陸 */
 } talvok_fault;
 
 /* Which text of talvok_check a fault is in. */
@@ -139,11 +139,11 @@ typedef enum talvok_side {
 /* Options of talvok_convert. 0 writes as Talvok always has: 壹仟贰佰叁拾肆元伍角陆分.
  * A build that cannot do a bit yet answers TALVOK_UNSUPPORTED_OPTION, as it
  * does for every bit not named here. */
-#define TALVOK_WRITE_RENMINBI 0x1u       /* 人民币 in front */
-#define TALVOK_WRITE_YUAN_ROUND 0x2u     /* 圆 for 元 */
-#define TALVOK_WRITE_ZHENG_UPRIGHT 0x4u  /* 正 for 整 */
-#define TALVOK_WRITE_TRADITIONAL 0x8u    /* 貳 參 陸 萬 億 圓 for 贰 叁 陆 万 亿 元 */
-#define TALVOK_WRITE_NEGATIVE 0x10u      /* a leading '-' accepted, written with 负 */
+#define TALVOK_WRITE_RENMINBI 0x1u      /* 人民币 in front */
+#define TALVOK_WRITE_YUAN_ROUND 0x2u    /* 圆 for 元 */
+#define TALVOK_WRITE_ZHENG_UPRIGHT 0x4u /* 正 for 整 */
+#define TALVOK_WRITE_TRADITIONAL 0x8u   /* 貳 參 陸 萬 億 圓 for 贰 叁 陆 万 亿 元 */
+#define TALVOK_WRITE_NEGATIVE 0x10u     /* a leading '-' accepted, written with 负 */
 
 /* Options of the reading functions. 0 reads as a bank takes it (the
  * variants the rules allow); TALVOK_READ_STRICT only as Talvok writes it. */
@@ -214,9 +214,9 @@ TALVOK_API talvok_status talvok_read_upper(const char* text, size_t length, unsi
  * with the side, the place and the reason. TALVOK_OK, TALVOK_MISMATCH (both
  * amounts in the result) or TALVOK_REFUSED (side, fault and place).
  * `options`: 0 or TALVOK_READ_STRICT for the uppercase. */
-TALVOK_API talvok_status talvok_check(const char* amount, size_t amount_length,
-                                      const char* upper, size_t upper_length, unsigned options,
-                                      char* out, size_t size, talvok_result* result);
+TALVOK_API talvok_status talvok_check(const char* amount, size_t amount_length, const char* upper,
+                                      size_t upper_length, unsigned options, char* out, size_t size,
+                                      talvok_result* result);
 
 /* Writes a cheque date's uppercase (2026-01-15 gives 贰零贰陆年零壹月壹拾伍日) from
  * 2026-01-15, 2026/1/15, 2026.1.15, 20260115 or 2026年1月15日; the result's
