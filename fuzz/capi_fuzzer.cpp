@@ -62,8 +62,11 @@ void CheckReason(const talvok_result& r, std::string_view text) {
   for (const talvok_language language : {TALVOK_ENGLISH, TALVOK_CHINESE}) {
     char reason[TALVOK_MAX_RESULT];
     std::size_t length = 0;
+    // A reason may quote the character at fault, a NUL too: its length is
+    // the one given.
     if (talvok_describe(&r, language, reason, sizeof reason, &length) != TALVOK_OK || length == 0 ||
-        std::strlen(reason) != length || !talvok::IsUtf8(std::string_view(reason, length))) {
+        length >= sizeof reason || reason[length] != '\0' ||
+        !talvok::IsUtf8(std::string_view(reason, length))) {
       FailOn("no reason for a refusal", text);
     }
   }
@@ -86,13 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case TALVOK_OK:
     case TALVOK_MISMATCH:
       if (function == 6) break;
-      if (r.length >= room || out[r.length] != '\0' || std::strlen(out.data()) != r.length ||
+      if (r.length >= room || out[r.length] != '\0' ||
           !talvok::IsUtf8(std::string_view(out.data(), r.length))) {
         FailOn("a result not of its length, or not UTF-8", text);
       }
       break;
     case TALVOK_BUFFER_TOO_SMALL: {
-      if (r.needed <= room || r.needed > TALVOK_MAX_RESULT) FailOn("a wrong size needed", text);
+      const std::size_t most = function == 1 ? text.size() + 1 : TALVOK_MAX_RESULT;
+      if (r.needed <= room || r.needed > most) FailOn("a wrong size needed", text);
       std::vector<char> enough(r.needed);
       talvok_result again;
       if (Call(function, options, text, enough.data(), enough.size(), &again) ==
@@ -132,14 +136,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           !units.empty() && talvok::IsValidAmountText(units) &&
           talvok::HasDigit(talvok::ScanAmount(units.data(), units.size()).amount);
       if ((status == TALVOK_OK) != convertible) FailOn("convert and core disagree", text);
-      if (convertible &&
-          talvok::test::U8(talvok::ConvertAmountToUpper(units)) != std::string(out.data())) {
+      if (convertible && talvok::test::U8(talvok::ConvertAmountToUpper(units)) !=
+                             std::string(out.data(), r.length)) {
         FailOn("other words than core's", text);
       }
       break;
     }
     case 1:
-      if (talvok::test::U8(talvok::CleanPastedAmount(units)) != std::string(out.data())) {
+      if (talvok::test::U8(talvok::CleanPastedAmount(units)) != std::string(out.data(), r.length)) {
         FailOn("another clean-up than core's", text);
       }
       break;
