@@ -197,8 +197,8 @@ TALVOK_API talvok_status talvok_convert(const char* text, size_t length, unsigne
  * talvok-cli --clean do: spaces go, a full-width full stop becomes '.', the
  * line breaks at the end go, one currency sign (¥ or ￥) in front goes, and
  * commas go only where each separates thousands. Never longer than the
- * text: `length` + 1 bytes of room always do. TALVOK_OK (whether or not the result is an amount) or
- * a refusal of a text that is not UTF-8. */
+ * text: `length` + 1 bytes of room always do. TALVOK_OK (whether or not
+ * the result is an amount) or a refusal of a text that is not UTF-8. */
 TALVOK_API talvok_status talvok_clean(const char* text, size_t length, char* out, size_t size,
                                       talvok_result* result);
 
