@@ -232,7 +232,11 @@ TALVOK_API talvok_status talvok_date_read(const char* text, size_t length, unsig
 
 /* Words the reason for the fault in `result`, as the call that filled it
  * found it: in English as talvok-cli says it ("a second point"), in Chinese
- * as the web page does. TALVOK_BAD_ARGUMENT for a result without a fault. */
+ * as the web page does. `*length` (when `length` is not NULL) receives the
+ * reason's length, or for TALVOK_BUFFER_TOO_SMALL the size `out` needs, NUL
+ * included. A reason may quote the character at fault, whatever it is (a
+ * NUL too). TALVOK_BAD_ARGUMENT for a result without a fault, or a language
+ * not named above. */
 TALVOK_API talvok_status talvok_describe(const talvok_result* result, talvok_language language,
                                          char* out, size_t size, size_t* length);
 
