@@ -27,8 +27,12 @@ AmountLines::AmountLines(const AmountOptions& options, OutputBuffer& out, Output
 bool AmountLines::Quick(const char* line, std::size_t size) {
   if (!options_.quick || size > kMaxAmountLength) return false;
   const AmountScan scan = talvok::detail::ScanPaddedAmount(line, size);
-  if (scan.fault != AmountFault::kNone) return false;
-  WriteWords(scan, size == 0);
+  if (size == 0) {
+    WriteWords(scan, true);
+    return true;
+  }
+  if (scan.fault != AmountFault::kNone || !HasDigit(scan.amount)) return false;
+  WriteWords(scan, false);
   return true;
 }
 
@@ -39,11 +43,13 @@ ReadEnd AmountLines::ReadAll(ByteSource& source, char* buffer, std::size_t size)
 void AmountLines::AnswerGathered(Origin origin) {
   text_.Finish();
   if (!text_.valid_utf8()) {
-    Refuse(origin, "byte", text_.bad_byte(), "not valid UTF-8");
+    Refuse(origin, "byte", text_.bad_byte(), kNotUtf8Reason);
   } else {
     // A text longer than what was kept is refused within it.
+    // The empty amount keeps its empty line; any other amount needs a digit.
     const std::u16string_view text = text_.kept();
-    const AmountScan scan = ScanAmount(text.data(), text.size());
+    const AmountScan scan = text.empty() ? ScanAmount(text.data(), text.size())
+                                         : CompleteAmount(ScanAmount(text.data(), text.size()));
     if (scan.fault != AmountFault::kNone) {
       Refuse(origin, "character", text_.WrittenOffset(scan.offset),
              DescribeAmountFault(scan.fault));

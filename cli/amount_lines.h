@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "cli/line_answers.h"
-#include "cli/line_text.h"
 #include "core/amount_scan.h"
+#include "core/line_text.h"
 #include "core/upper_conversion.h"
 
 namespace talvok::cli {

@@ -4,18 +4,6 @@
 
 namespace talvok::cli {
 
-DateReading ReadGatheredDigitDate(const LineText& text) {
-  // More than was kept means a text too long to be a date, refused within the
-  // units kept.
-  return text.length() > text.kept().size() ? ReadDigitDateStart(text.kept())
-                                            : ReadDigitDate(text.kept());
-}
-
-DateReading ReadGatheredUpperDate(const LineText& text, DateForms forms) {
-  return text.length() > text.kept().size() ? ReadUpperDateStart(text.kept(), forms)
-                                            : ReadUpperDate(text.kept(), forms);
-}
-
 DateLines::DateLines(const DateOptions& options, OutputBuffer& out, OutputBuffer& messages)
     : LineHandler(out, messages),
       options_(options),
@@ -71,7 +59,7 @@ void DateLines::AnswerGathered(Origin origin) {
 
 void DateLines::Write(Origin origin) {
   if (!digits_.valid_utf8()) {
-    Refuse(origin, "byte", digits_.bad_byte(), "not valid UTF-8");
+    Refuse(origin, "byte", digits_.bad_byte(), kNotUtf8Reason);
     return;
   }
   const DateReading reading = ReadGatheredDigitDate(digits_);
@@ -88,7 +76,7 @@ void DateLines::Write(Origin origin) {
 
 void DateLines::Reverse(Origin origin) {
   if (!upper_.valid_utf8()) {
-    Refuse(origin, "byte", upper_.bad_byte(), "not valid UTF-8");
+    Refuse(origin, "byte", upper_.bad_byte(), kNotUtf8Reason);
     return;
   }
   const DateReading reading = ReadGatheredUpperDate(upper_, options_.forms);
@@ -109,7 +97,7 @@ void DateLines::Check() {
     return;
   }
   if (!digits_.valid_utf8()) {
-    Invalid("date", "byte", digits_.bad_byte(), "not valid UTF-8");
+    Invalid("date", "byte", digits_.bad_byte(), kNotUtf8Reason);
     return;
   }
   const DateReading date = ReadGatheredDigitDate(digits_);
@@ -123,7 +111,7 @@ void DateLines::Check() {
     return;
   }
   if (!upper_.valid_utf8()) {
-    Invalid("uppercase", "byte", upper_.bad_byte(), "not valid UTF-8");
+    Invalid("uppercase", "byte", upper_.bad_byte(), kNotUtf8Reason);
     return;
   }
   const DateReading upper = ReadGatheredUpperDate(upper_, options_.forms);

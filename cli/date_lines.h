@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "cli/line_answers.h"
-#include "cli/line_text.h"
 #include "core/date_rule.h"
+#include "core/line_text.h"
 
 namespace talvok::cli {
 
@@ -49,10 +49,5 @@ class DateLines : public LineHandler<DateLines> {
   LineText upper_;   // the uppercase (kReverse, kCheck)
   PairProgress pair_;
 };
-
-// The verdicts on a date gathered in a LineText of kUpperAmount form that kept
-// kMaxDigitDateLength + 1 (kMaxUpperDateLength + 1) units.
-DateReading ReadGatheredDigitDate(const LineText& text);
-DateReading ReadGatheredUpperDate(const LineText& text, DateForms forms);
 
 }  // namespace talvok::cli

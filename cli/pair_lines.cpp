@@ -3,23 +3,8 @@
 #include <cstring>
 
 #include "cli/upper_lines.h"
-#include "core/amount_rules.h"
 
 namespace talvok::cli {
-
-namespace {
-
-// An amount in cents, written with two decimals: 1234.50.
-std::size_t FormatCents(std::uint64_t cents, char (&out)[kMaxAmountDigitsLength]) {
-  UpperAmount amount;
-  amount.integer = cents / 100;
-  amount.jiao = static_cast<unsigned>(cents / 10 % 10);
-  amount.fen = static_cast<unsigned>(cents % 10);
-  amount.places = 2;
-  return FormatAmountDigits(amount, out);
-}
-
-}  // namespace
 
 PairLines::PairLines(const PairOptions& options, OutputBuffer& out, OutputBuffer& messages)
     : LineHandler(out, messages),
@@ -53,27 +38,7 @@ void PairLines::Verdict() {
             pair_.empty ? "the line is empty" : "no tab between the amount and the uppercase");
     return;
   }
-  if (!amount_.valid_utf8()) {
-    Invalid("amount", "byte", amount_.bad_byte(), "not valid UTF-8");
-    return;
-  }
-  const std::u16string_view amount_text = amount_.kept();
-  const AmountScan scan = ScanAmount(amount_text.data(), amount_text.size());
-  if (scan.fault != AmountFault::kNone) {
-    Invalid("amount", "character", amount_.WrittenOffset(scan.offset),
-            DescribeAmountFault(scan.fault));
-    return;
-  }
-  if (amount_text.empty()) {
-    Invalid("amount", nullptr, 0, "no amount");
-    return;
-  }
-  if (!upper_.valid_utf8()) {
-    Invalid("uppercase", "byte", upper_.bad_byte(), "not valid UTF-8");
-    return;
-  }
-  const UpperReading reading = ReadGatheredUpper(upper_, options_.forms);
-  Compare(scan.amount, reading, upper_.kept(), upper_.WrittenOffset(reading.offset));
+  Say(CheckGatheredPair(amount_, upper_, options_.forms), upper_.kept());
 }
 
 // A line of a plain amount, a tab and a short uppercase of common UTF-8 is
@@ -87,36 +52,19 @@ bool PairLines::Quick(const char* line, std::size_t size) {
   const std::size_t upper_size = size - amount_size - 1;
   if (amount_size == 0 || amount_size > kMaxAmountLength || upper_size > kQuickBytes) return false;
   const AmountScan scan = talvok::detail::ScanPaddedAmount(line, amount_size);
-  if (scan.fault != AmountFault::kNone) return false;
+  if (scan.fault != AmountFault::kNone || !HasDigit(scan.amount)) return false;
   char16_t units[kQuickBytes];
   std::size_t count;
   if (!detail::DecodeCommonUtf8(line + amount_size + 1, upper_size, units, count)) return false;
   const std::u16string_view upper(units, count);
   const UpperReading reading = ReadUpperAmount(upper, options_.forms);
-  Compare(scan.amount, reading, upper, reading.offset);
+  Say(ComparePair(scan.amount, reading, reading.offset), upper);
   return true;
 }
 
-void PairLines::Compare(const ParsedAmount& written, const UpperReading& reading,
-                        std::u16string_view upper, std::uint64_t at) {
-  if (reading.fault != UpperFault::kNone) {
-    Invalid("uppercase", "character", at, DescribeUpperFault(reading, upper).view());
-    return;
-  }
-  const std::uint64_t amount_cents =
-      written.integer() * 100 + written.fraction[0] * 10 + written.fraction[1];
-  const UpperAmount& read = reading.amount;
-  const std::uint64_t upper_cents = read.integer * 100 + read.jiao * 10 + read.fen;
-  if (amount_cents == upper_cents) {
-    Answer("ok");
-    return;
-  }
-  any_refused_ = true;
-  char upper_digits[kMaxAmountDigitsLength];
-  char amount_digits[kMaxAmountDigitsLength];
-  Message line(out_, "mismatch: uppercase reads ");
-  line << std::string_view(upper_digits, FormatCents(upper_cents, upper_digits)) << ", amount is "
-       << std::string_view(amount_digits, FormatCents(amount_cents, amount_digits));
+void PairLines::Say(const PairCheck& check, std::u16string_view upper) {
+  if (check.outcome != PairOutcome::kOk) any_refused_ = true;
+  Answer(DescribePairCheck(check, upper).view());
 }
 
 }  // namespace talvok::cli

@@ -6,8 +6,9 @@
 #include <string_view>
 
 #include "cli/line_answers.h"
-#include "cli/line_text.h"
 #include "core/amount_scan.h"
+#include "core/line_text.h"
+#include "core/pair_check.h"
 #include "core/upper_reading.h"
 
 namespace talvok::cli {
@@ -39,10 +40,8 @@ class PairLines : public LineHandler<PairLines> {
 
  private:
   void Verdict();
-  // The answer for an acceptable amount and the reading of the uppercase
-  // `upper`; `at` is where the unit reading.offset names stands after the tab.
-  void Compare(const ParsedAmount& amount, const UpperReading& reading, std::u16string_view upper,
-               std::uint64_t at);
+  // The answer line for a pair checked; `upper` is the uppercase text read.
+  void Say(const PairCheck& check, std::u16string_view upper);
 
   const PairOptions options_;
   LineText amount_;

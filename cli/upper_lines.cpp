@@ -5,13 +5,6 @@
 
 namespace talvok::cli {
 
-UpperReading ReadGatheredUpper(const LineText& text, UpperForms forms) {
-  // More than was kept means a text too long to be an amount, refused within
-  // the units kept.
-  return text.length() > text.kept().size() ? ReadUpperAmountStart(text.kept(), forms)
-                                            : ReadUpperAmount(text.kept(), forms);
-}
-
 UpperLines::UpperLines(const UpperOptions& options, OutputBuffer& out, OutputBuffer& messages)
     : LineHandler(out, messages),
       options_(options),
@@ -76,7 +69,7 @@ bool UpperLines::Quick(const char* line, std::size_t size) {
 void UpperLines::AnswerGathered(Origin origin) {
   text_.Finish();
   if (!text_.valid_utf8()) {
-    Refuse(origin, "byte", text_.bad_byte(), "not valid UTF-8");
+    Refuse(origin, "byte", text_.bad_byte(), kNotUtf8Reason);
   } else {
     const UpperReading reading = ReadGatheredUpper(text_, options_.forms);
     Answer(origin, reading, text_.kept(), text_.WrittenOffset(reading.offset));

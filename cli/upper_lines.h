@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "cli/line_answers.h"
-#include "cli/line_text.h"
+#include "core/line_text.h"
 #include "core/upper_reading.h"
 
 namespace talvok::cli {
@@ -43,10 +43,6 @@ class UpperLines : public LineHandler<UpperLines> {
   const UpperOptions options_;
   LineText text_;
 };
-
-// The verdict on an uppercase text gathered in a LineText of kUpperAmount
-// form that kept kMaxUpperReadLength + 1 units.
-UpperReading ReadGatheredUpper(const LineText& text, UpperForms forms);
 
 // A line this long, or shorter, may be read straight from its bytes.
 inline constexpr std::size_t kQuickBytes = 128;

@@ -25,8 +25,44 @@ const char* DescribeAmountFault(AmountFault fault) noexcept {
       return "a second point";
     case AmountFault::kBadCharacter:
       return "a character other than a digit or a point";
+    case AmountFault::kNoDigit:
+      return "no digit in the amount";
   }
   return "unknown";
+}
+
+namespace {
+
+// @ stands for the character named.
+constexpr std::u16string_view ReasonInChinese(AmountFault fault) {
+  switch (fault) {
+    case AmountFault::kNone:
+      return u"";
+    case AmountFault::kTooManyIntegerDigits:
+      return u"小数点前超过 12 位数字";
+    case AmountFault::kTooManyFractionDigits:
+      return u"小数点后超过 2 位数字";
+    case AmountFault::kSecondPoint:
+      return u"第二个小数点";
+    case AmountFault::kBadCharacter:
+      return u"「@」不是数字或小数点";
+    case AmountFault::kNoDigit:
+      return u"金额中没有数字";
+  }
+  return u"";
+}
+static_assert(detail::EveryChineseReasonFits(AmountFault::kNoDigit, ReasonInChinese));
+
+}  // namespace
+
+ChineseFaultText DescribeAmountFaultInChinese(AmountFault fault, std::size_t offset,
+                                              std::u16string_view text,
+                                              std::uint64_t characters_before) noexcept {
+  ChineseFaultText out;
+  if (fault == AmountFault::kNone) return out;
+  detail::WriteChineseReason(ReasonInChinese(fault), !text.empty(), offset, text, out,
+                             characters_before);
+  return out;
 }
 
 void PastedAmountTidy::Take(char16_t unit) noexcept {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/amount_scan.h"
+#include "core/chinese_fault_text.h"
 
 namespace talvok {
 
@@ -43,6 +44,13 @@ struct AmountCheck {
 
 // A short English description of `fault`, for diagnostics.
 const char* DescribeAmountFault(AmountFault fault) noexcept;
+
+// The same reason in Chinese, placed at the unit `offset` of `text` as
+// chinese_fault_text.h places it, after `characters_before` characters that
+// are not in `text`; an empty text's missing digit unplaced. Empty for kNone.
+ChineseFaultText DescribeAmountFaultInChinese(AmountFault fault, std::size_t offset,
+                                              std::u16string_view text,
+                                              std::uint64_t characters_before = 0) noexcept;
 
 // Tidies text copied from a spreadsheet or a document, so that what the cell
 // shows is what gets converted, and nothing is ever read as another amount:

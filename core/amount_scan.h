@@ -42,6 +42,7 @@ enum class AmountFault {
   kTooManyFractionDigits,  // a digit past kMaxFractionDigits after the point
   kSecondPoint,            // a second full stop
   kBadCharacter,           // anything that is neither a digit nor a full stop
+  kNoDigit,                // a complete amount without a digit: "." or the empty text
 };
 
 // The parts of an acceptable amount text, as written.
@@ -68,6 +69,23 @@ struct AmountScan {
   std::size_t offset = 0;  // index of the offending unit, when there is a fault
   ParsedAmount amount;     // meaningful only without a fault
 };
+
+// Whether an acceptable amount has a digit at all: "." and the empty text
+// are states of typing, not amounts to convert, write or compare.
+constexpr bool HasDigit(const ParsedAmount& amount) {
+  return amount.integer_digits != 0 || amount.fraction_digits != 0;
+}
+
+// The verdict on a complete amount (talvok-cli's, the library's): `scan`, or
+// kNoDigit at the first unit for an acceptable text without a digit. The
+// dialogs take such a text while it is typed and never ask this.
+constexpr AmountScan CompleteAmount(AmountScan scan) {
+  if (scan.fault == AmountFault::kNone && !HasDigit(scan.amount)) {
+    scan.fault = AmountFault::kNoDigit;
+    scan.offset = 0;
+  }
+  return scan;
+}
 
 namespace detail {
 

@@ -1,6 +1,8 @@
 #include "core/chinese_fault_text.h"
 
-namespace talvok::detail {
+namespace talvok {
+
+namespace detail {
 
 void Append(ChineseFaultText& out, std::u16string_view units) noexcept {
   for (const char16_t unit : units) {
@@ -8,7 +10,7 @@ void Append(ChineseFaultText& out, std::u16string_view units) noexcept {
   }
 }
 
-void AppendNumber(ChineseFaultText& out, std::size_t number) noexcept {
+void AppendNumber(ChineseFaultText& out, std::uint64_t number) noexcept {
   char16_t digits[24];
   std::size_t count = 0;
   do {
@@ -19,7 +21,8 @@ void AppendNumber(ChineseFaultText& out, std::size_t number) noexcept {
 }
 
 void WriteChineseReason(std::u16string_view reason, bool placed, std::size_t offset,
-                        std::u16string_view text, ChineseFaultText& out) noexcept {
+                        std::u16string_view text, ChineseFaultText& out,
+                        std::uint64_t characters_before) noexcept {
   out.size = 0;
   std::u16string_view at;  // the character at the offset, whole
   if (offset < text.size()) {
@@ -31,7 +34,7 @@ void WriteChineseReason(std::u16string_view reason, bool placed, std::size_t off
     if (at.empty()) {
       Append(out, u"在文字末尾");
     } else {
-      std::size_t characters = 1;
+      std::uint64_t characters = characters_before + 1;
       for (std::size_t i = 0; i < offset; ++i) {
         if ((text[i] & 0xFC00) != 0xDC00) ++characters;
       }
@@ -52,4 +55,14 @@ void WriteChineseReason(std::u16string_view reason, bool placed, std::size_t off
   }
 }
 
-}  // namespace talvok::detail
+}  // namespace detail
+
+ChineseFaultText DescribeNotUtf8InChinese(std::uint64_t byte) noexcept {
+  ChineseFaultText out;
+  detail::Append(out, u"第");
+  detail::AppendNumber(out, byte + 1);
+  detail::Append(out, u"个字节：不是有效的 UTF-8 编码");
+  return out;
+}
+
+}  // namespace talvok

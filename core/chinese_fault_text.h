@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace talvok {
@@ -13,6 +14,11 @@ struct ChineseFaultText {
   std::size_t size = 0;
   std::u16string_view view() const { return std::u16string_view(text, size); }
 };
+
+// A text that is not UTF-8, in English as talvok-cli says it, and in Chinese
+// placed at its first bad byte (`byte` counted from 0): "第3个字节：不是有效的 UTF-8 编码".
+inline constexpr std::string_view kNotUtf8Reason = "not valid UTF-8";
+ChineseFaultText DescribeNotUtf8InChinese(std::uint64_t byte) noexcept;
 
 namespace detail {
 
@@ -36,14 +42,16 @@ constexpr bool EveryChineseReasonFits(Fault last, Reason reason) {
 
 // Appends what fits.
 void Append(ChineseFaultText& out, std::u16string_view units) noexcept;
-void AppendNumber(ChineseFaultText& out, std::size_t number) noexcept;
+void AppendNumber(ChineseFaultText& out, std::uint64_t number) noexcept;
 
 // `reason` with each @ replaced by the character at `offset` in `text`
 // (whole, when it is a surrogate pair). With `placed`, the place first,
 // counting characters from 1: "第3个字「零」：", or "在文字末尾：" for a fault
-// at the end of the text.
+// at the end of the text. `characters_before` counts the characters of a
+// longer text before `text` (the spaces a reader of a long line set aside).
 void WriteChineseReason(std::u16string_view reason, bool placed, std::size_t offset,
-                        std::u16string_view text, ChineseFaultText& out) noexcept;
+                        std::u16string_view text, ChineseFaultText& out,
+                        std::uint64_t characters_before = 0) noexcept;
 
 }  // namespace detail
 

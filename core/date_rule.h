@@ -176,7 +176,7 @@ DateFaultText DescribeDateFault(const DateReading& reading, std::u16string_view 
 // exist for what it is, "2026年没有2月29日", "4月只有30天"; a text that is not
 // written as a date at the character that shows it (chinese_fault_text.h),
 // "第8个字「/」：前后分隔符不同". Empty for kNone.
-ChineseFaultText DescribeDateFaultInChinese(const DateReading& reading,
-                                            std::u16string_view text) noexcept;
+ChineseFaultText DescribeDateFaultInChinese(const DateReading& reading, std::u16string_view text,
+                                            std::uint64_t characters_before = 0) noexcept;
 
 }  // namespace talvok

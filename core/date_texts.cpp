@@ -256,8 +256,8 @@ DateFaultText DescribeDateFault(const DateReading& reading, std::u16string_view 
   return out;
 }
 
-ChineseFaultText DescribeDateFaultInChinese(const DateReading& reading,
-                                            std::u16string_view text) noexcept {
+ChineseFaultText DescribeDateFaultInChinese(const DateReading& reading, std::u16string_view text,
+                                            std::uint64_t characters_before) noexcept {
   ChineseFaultText out;
   switch (reading.fault) {
     case DateFault::kNone:
@@ -277,7 +277,7 @@ ChineseFaultText DescribeDateFaultInChinese(const DateReading& reading,
       reading.fault >= DateFault::kNoMonthZero && reading.fault <= DateFault::kNoLeapDay;
   detail::WriteChineseReason(ReasonInChinese(reading.fault),
                              !calendar && reading.fault != DateFault::kEmpty, reading.offset, text,
-                             out);
+                             out, characters_before);
   return out;
 }
 

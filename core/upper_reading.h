@@ -168,8 +168,8 @@ UpperFaultText DescribeUpperFault(const UpperReading& reading, std::u16string_vi
 // The same reason in Chinese (the web page's words), placed at the character
 // that shows it (chinese_fault_text.h); a text with no amount at all, unplaced:
 // "第4个字「零」：两个「零」连写", "没有金额". Empty for kNone.
-ChineseFaultText DescribeUpperFaultInChinese(const UpperReading& reading,
-                                             std::u16string_view text) noexcept;
+ChineseFaultText DescribeUpperFaultInChinese(const UpperReading& reading, std::u16string_view text,
+                                             std::uint64_t characters_before = 0) noexcept;
 
 // Room for the amount in digits: every integer digit, the point and the
 // decimals, as long as the longest lowercase amount.

@@ -172,12 +172,12 @@ UpperFaultText DescribeUpperFault(const UpperReading& reading, std::u16string_vi
   return out;
 }
 
-ChineseFaultText DescribeUpperFaultInChinese(const UpperReading& reading,
-                                             std::u16string_view text) noexcept {
+ChineseFaultText DescribeUpperFaultInChinese(const UpperReading& reading, std::u16string_view text,
+                                             std::uint64_t characters_before) noexcept {
   ChineseFaultText out;
   if (reading.fault != UpperFault::kNone) {
     detail::WriteChineseReason(ReasonInChinese(reading.fault), reading.fault != UpperFault::kEmpty,
-                               reading.offset, text, out);
+                               reading.offset, text, out, characters_before);
   }
   return out;
 }

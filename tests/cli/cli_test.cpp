@@ -191,14 +191,28 @@ TEST_F(CliTest, LinesOfEveryKindSideBySide) {
                        "999999999999.99\n0000000000000\n.\n100000000001\n");
   EXPECT_EQ(Lines(r.out),
             (LineList{"壹仟贰佰叁拾肆亿伍仟陆佰柒拾捌万玖仟零壹拾贰元叁角肆分", "", "壹元伍角整",
-                      "", "", "玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分", "",
-                      "零元整", "壹仟亿零壹元整"}));
+                      "", "", "玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分", "", "",
+                      "壹仟亿零壹元整"}));
   EXPECT_EQ(r.err,
             "talvok-cli: line 2, character 13: more than 12 digits before the point\n"
             "talvok-cli: line 4, character 1: a character other than a digit or a point\n"
             "talvok-cli: line 5, character 13: more than 12 digits before the point\n"
-            "talvok-cli: line 7, character 13: more than 12 digits before the point\n");
+            "talvok-cli: line 7, character 13: more than 12 digits before the point\n"
+            "talvok-cli: line 8, character 1: no digit in the amount\n");
   EXPECT_EQ(r.exit_code, 1);
+}
+
+// An amount needs a digit: a lone point is refused when converting and in a
+// pair; the empty amount keeps its empty line.
+TEST_F(CliTest, ALonePointIsNoAmount) {
+  const Result r = Run({"--", ".", "", ".5", "12."});
+  EXPECT_EQ(Lines(r.out), (LineList{"", "", "零元伍角整", "壹拾贰元整"}));
+  EXPECT_EQ(r.err, "talvok-cli: argument 1, character 1: no digit in the amount\n");
+  EXPECT_EQ(r.exit_code, 1);
+  const Result pairs = Run({"--check", "--clean"}, ".\t零元整\n¥.\t零元整\n.5\t伍角\n");
+  EXPECT_EQ(Lines(pairs.out),
+            (LineList{"invalid: amount, character 1: no digit in the amount",
+                      "invalid: amount, character 2: no digit in the amount", "ok"}));
 }
 
 TEST_F(CliTest, InputThatIsNotUtf8IsRefusedLineByLine) {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli/amount_lines.h"
-#include "cli/line_text.h"
 #include "core/amount_rules.h"
+#include "core/line_text.h"
 #include "core/upper_reading.h"
 #include "tests/support/string_sink.h"
 #include "tests/support/test_text.h"

@@ -1,5 +1,6 @@
 // The text of one line of input, as far as a verdict on it can need it,
-// gathered in constant memory however long the line is.
+// gathered in constant memory however long the line is: talvok-cli's lines
+// and the library's texts (lib/), which give the same answers from it.
 #pragma once
 
 #include <cstddef>
@@ -7,9 +8,11 @@
 #include <string_view>
 
 #include "core/amount_rules.h"
+#include "core/date_rule.h"
+#include "core/upper_reading.h"
 #include "core/utf8.h"
 
-namespace talvok::cli {
+namespace talvok {
 
 // How a line's text is tidied as it streams in.
 enum class LineForm {
@@ -108,4 +111,14 @@ struct PairProgress {
   void Reset() { *this = PairProgress(); }
 };
 
-}  // namespace talvok::cli
+// The verdicts on a text gathered whole (finished, valid UTF-8), read as a
+// whole or, when it went on past what was kept, as the start of a longer
+// text, which is refused within the units kept: an uppercase amount
+// (kUpperAmount form, IsSpaceAroundUpper, kMaxUpperReadLength + 1 units kept)
+// and dates (kUpperAmount form, IsSpaceAroundDate, kMaxDigitDateLength + 1 or
+// kMaxUpperDateLength + 1 units kept).
+[[nodiscard]] UpperReading ReadGatheredUpper(const LineText& text, UpperForms forms) noexcept;
+[[nodiscard]] DateReading ReadGatheredDigitDate(const LineText& text) noexcept;
+[[nodiscard]] DateReading ReadGatheredUpperDate(const LineText& text, DateForms forms) noexcept;
+
+}  // namespace talvok

@@ -1,10 +1,10 @@
-#include "cli/line_text.h"
+#include "core/line_text.h"
 
 #include <cstring>
 
 #include "core/amount_rules.h"
 
-namespace talvok::cli {
+namespace talvok {
 
 LineText::LineText(LineForm form, std::size_t keep, bool (*is_space)(char16_t))
     : form_(form),
@@ -153,4 +153,19 @@ void PairProgress::Feed(std::string_view bytes, LineText& left, LineText& right)
   right.FeedUtf8(bytes);
 }
 
-}  // namespace talvok::cli
+UpperReading ReadGatheredUpper(const LineText& text, UpperForms forms) noexcept {
+  return text.length() > text.kept().size() ? ReadUpperAmountStart(text.kept(), forms)
+                                            : ReadUpperAmount(text.kept(), forms);
+}
+
+DateReading ReadGatheredDigitDate(const LineText& text) noexcept {
+  return text.length() > text.kept().size() ? ReadDigitDateStart(text.kept())
+                                            : ReadDigitDate(text.kept());
+}
+
+DateReading ReadGatheredUpperDate(const LineText& text, DateForms forms) noexcept {
+  return text.length() > text.kept().size() ? ReadUpperDateStart(text.kept(), forms)
+                                            : ReadUpperDate(text.kept(), forms);
+}
+
+}  // namespace talvok
