@@ -25,7 +25,7 @@ from __future__ import annotations
 import ctypes
 import os
 import threading
-from typing import Optional, Tuple
+from typing import Optional
 
 __all__ = [
     "TalvokError",
@@ -85,15 +85,13 @@ def _load() -> ctypes.CDLL:
 
 _lib = _load()
 
-_text = ctypes.c_char_p
-_size = ctypes.c_size_t
-_out = ctypes.c_char_p  # a create_string_buffer passes as char*
-_result_p = ctypes.POINTER(_Result)
-
-
-def _bind(name: str, *argtypes):
+# The functions are called without argtypes: each argument is handed over
+# as the exact C type already (bytes for const char*, a c_size_t for size_t,
+# a Python int for unsigned and for an enum, both C ints, byref for a
+# pointer), since converting every argument on each call would cost about as
+# much as the call itself.
+def _bind(name: str):
     function = getattr(_lib, name)
-    function.argtypes = argtypes
     function.restype = ctypes.c_int
     return function
 
@@ -101,18 +99,15 @@ def _bind(name: str, *argtypes):
 _version = _lib.talvok_version
 _version.argtypes = []
 _version.restype = ctypes.c_char_p
-_check_amount = _bind("talvok_check_amount", _text, _size, _result_p)
-_convert = _bind("talvok_convert", _text, _size, ctypes.c_uint, _out, _size, _result_p)
-_clean = _bind("talvok_clean", _text, _size, _out, _size, _result_p)
-_read_upper = _bind("talvok_read_upper", _text, _size, ctypes.c_uint, _out, _size, _result_p)
-_check = _bind(
-    "talvok_check", _text, _size, _text, _size, ctypes.c_uint, _out, _size, _result_p
-)
-_date_to_upper = _bind("talvok_date_to_upper", _text, _size, _out, _size, _result_p)
-_date_read = _bind("talvok_date_read", _text, _size, ctypes.c_uint, _out, _size, _result_p)
-_describe = _bind(
-    "talvok_describe", _result_p, ctypes.c_int, _out, _size, ctypes.POINTER(ctypes.c_size_t)
-)
+_check_amount = _bind("talvok_check_amount")
+_convert = _bind("talvok_convert")
+_clean = _bind("talvok_clean")
+_read_upper = _bind("talvok_read_upper")
+_check = _bind("talvok_check")
+_date_to_upper = _bind("talvok_date_to_upper")
+_date_read = _bind("talvok_date_read")
+_describe = _bind("talvok_describe")
+_SIZE = ctypes.c_size_t(_MAX_RESULT)  # read by every call, never written
 
 
 class TalvokError(ValueError):
@@ -191,29 +186,25 @@ class PairCheck:
         )
 
 
-# One result buffer and one result per thread: nothing mutable is shared.
+# One result buffer, one result and the lengths handed over, per thread:
+# nothing mutable is shared.
 _local = threading.local()
 
 
-def _room() -> Tuple[ctypes.Array, _Result]:
-    try:
-        return _local.room
-    except AttributeError:
-        _local.room = (ctypes.create_string_buffer(_MAX_RESULT), _Result())
-        return _local.room
+def _new_room() -> tuple:
+    out = ctypes.create_string_buffer(_MAX_RESULT)
+    result = _Result()
+    _local.room = (out, result, ctypes.byref(result), ctypes.c_size_t(), ctypes.c_size_t())
+    return _local.room
 
 
-def _utf8(text: str, name: str) -> bytes:
-    if not isinstance(text, str):
-        raise TypeError("%s must be a str, not %s" % (name, type(text).__name__))
-    # A lone surrogate goes to the library as the bytes it would be, which it
-    # refuses as not UTF-8 at its character.
-    return text.encode("utf-8", "surrogatepass")
+def _not_text(value: object, name: str) -> TypeError:
+    return TypeError("%s must be a str, not %s" % (name, type(value).__name__))
 
 
 def _describe_in(result: _Result, language: int, out: ctypes.Array) -> str:
     length = ctypes.c_size_t()
-    if _describe(result, language, out, _MAX_RESULT, ctypes.byref(length)) != _OK:
+    if _describe(ctypes.byref(result), language, out, _SIZE, ctypes.byref(length)) != _OK:
         return ""
     return out[: length.value].decode("utf-8")
 
@@ -248,31 +239,48 @@ def to_upper(
     leading '-' and writes it as 负. Raises TalvokError for a text that is not
     an amount, NotImplementedError for an option the library cannot do."""
     options = 0
-    if renminbi:
-        options |= _WRITE_RENMINBI
-    if yuan_round:
-        options |= _WRITE_YUAN_ROUND
-    if zheng_upright:
-        options |= _WRITE_ZHENG_UPRIGHT
-    if traditional:
-        options |= _WRITE_TRADITIONAL
-    if negative:
-        options |= _WRITE_NEGATIVE
-    data = _utf8(amount, "amount")
-    out, result = _room()
-    status = _convert(data, len(data), options, out, _MAX_RESULT, result)
+    if renminbi or yuan_round or zheng_upright or traditional or negative:
+        if renminbi:
+            options |= _WRITE_RENMINBI
+        if yuan_round:
+            options |= _WRITE_YUAN_ROUND
+        if zheng_upright:
+            options |= _WRITE_ZHENG_UPRIGHT
+        if traditional:
+            options |= _WRITE_TRADITIONAL
+        if negative:
+            options |= _WRITE_NEGATIVE
+    # A lone surrogate goes to the library as the bytes it would be, which it
+    # refuses as not UTF-8 at its character.
+    try:
+        data = amount.encode("utf-8", "surrogatepass")
+    except AttributeError:
+        raise _not_text(amount, "amount") from None
+    try:
+        out, result, result_p, length, _ = _local.room
+    except AttributeError:
+        out, result, result_p, length, _ = _new_room()
+    length.value = len(data)
+    status = _convert(data, length, options, out, _SIZE, result_p)
     if status != _OK:
         raise _failure(status, result, out)
-    return out[: result.length].decode("utf-8")
+    return out[: result.length].decode()
 
 
 def check(amount: str) -> None:
     """Returns when amount is an amount written with digits (0-9 and at most
     one point, at most 12 digits before it and 2 after it, at least one
     digit); raises TalvokError naming the first fault otherwise."""
-    data = _utf8(amount, "amount")
-    out, result = _room()
-    status = _check_amount(data, len(data), result)
+    try:
+        data = amount.encode("utf-8", "surrogatepass")
+    except AttributeError:
+        raise _not_text(amount, "amount") from None
+    try:
+        out, result, result_p, length, _ = _local.room
+    except AttributeError:
+        out, result, result_p, length, _ = _new_room()
+    length.value = len(data)
+    status = _check_amount(data, length, result_p)
     if status != _OK:
         raise _failure(status, result, out)
 
@@ -283,12 +291,19 @@ def clean(text: str) -> str:
     line breaks at the end go, one currency sign (¥ or ￥) in front goes, and
     commas go only where each separates thousands. The result need not be an
     amount: check or to_upper tells."""
-    data = _utf8(text, "text")
-    out, result = _room()
-    status = _clean(data, len(data), out, _MAX_RESULT, result)
+    try:
+        data = text.encode("utf-8", "surrogatepass")
+    except AttributeError:
+        raise _not_text(text, "text") from None
+    try:
+        out, result, result_p, length, _ = _local.room
+    except AttributeError:
+        out, result, result_p, length, _ = _new_room()
+    length.value = len(data)
+    status = _clean(data, length, out, _SIZE, result_p)
     if status != _OK:
         raise _failure(status, result, out)
-    return out[: result.length].decode("utf-8")
+    return out[: result.length].decode()
 
 
 def read_upper(text: str, *, strict: bool = False) -> str:
@@ -296,12 +311,19 @@ def read_upper(text: str, *, strict: bool = False) -> str:
     prints them: "1234.56", "1.5", "0.05", "100000", "0". It reads as a bank
     takes it (the variants the rules allow); strict only as Talvok writes it.
     Raises TalvokError naming the first fault."""
-    data = _utf8(text, "text")
-    out, result = _room()
-    status = _read_upper(data, len(data), _READ_STRICT if strict else 0, out, _MAX_RESULT, result)
+    try:
+        data = text.encode("utf-8", "surrogatepass")
+    except AttributeError:
+        raise _not_text(text, "text") from None
+    try:
+        out, result, result_p, length, _ = _local.room
+    except AttributeError:
+        out, result, result_p, length, _ = _new_room()
+    length.value = len(data)
+    status = _read_upper(data, length, _READ_STRICT if strict else 0, out, _SIZE, result_p)
     if status != _OK:
         raise _failure(status, result, out)
-    return out[: result.length].decode("utf-8")
+    return out[: result.length].decode()
 
 
 def check_pair(amount: str, upper: str, *, strict: bool = False) -> PairCheck:
@@ -309,18 +331,26 @@ def check_pair(amount: str, upper: str, *, strict: bool = False) -> PairCheck:
     talvok-cli --check does. Returns a PairCheck, true when both name the
     same amount; raises TalvokError (with side "amount" or "uppercase") when
     either text is refused. strict reads the uppercase as read_upper does."""
-    amount_data = _utf8(amount, "amount")
-    upper_data = _utf8(upper, "upper")
-    out, result = _room()
+    for text, name in ((amount, "amount"), (upper, "upper")):
+        if not isinstance(text, str):
+            raise _not_text(text, name)
+    amount_data = amount.encode("utf-8", "surrogatepass")
+    upper_data = upper.encode("utf-8", "surrogatepass")
+    try:
+        out, result, result_p, amount_length, upper_length = _local.room
+    except AttributeError:
+        out, result, result_p, amount_length, upper_length = _new_room()
+    amount_length.value = len(amount_data)
+    upper_length.value = len(upper_data)
     status = _check(
         amount_data,
-        len(amount_data),
+        amount_length,
         upper_data,
-        len(upper_data),
+        upper_length,
         _READ_STRICT if strict else 0,
         out,
-        _MAX_RESULT,
-        result,
+        _SIZE,
+        result_p,
     )
     if status not in (_OK, _MISMATCH):
         raise _failure(status, result, out)
@@ -337,24 +367,38 @@ def date_to_upper(date: str) -> str:
     date may be written 2026-01-15, 2026/1/15, 2026.1.15, 20260115 or
     2026年1月15日. Raises TalvokError for a text that is not a date, or a date
     the calendar does not have."""
-    data = _utf8(date, "date")
-    out, result = _room()
-    status = _date_to_upper(data, len(data), out, _MAX_RESULT, result)
+    try:
+        data = date.encode("utf-8", "surrogatepass")
+    except AttributeError:
+        raise _not_text(date, "date") from None
+    try:
+        out, result, result_p, length, _ = _local.room
+    except AttributeError:
+        out, result, result_p, length, _ = _new_room()
+    length.value = len(data)
+    status = _date_to_upper(data, length, out, _SIZE, result_p)
     if status != _OK:
         raise _failure(status, result, out)
-    return out[: result.length].decode("utf-8")
+    return out[: result.length].decode()
 
 
 def read_date(text: str, *, strict: bool = False) -> str:
     """An uppercase date read back as 'YYYY-MM-DD'. It reads as a bank takes
     it; strict only as the rule writes it. Raises TalvokError naming the
     first fault."""
-    data = _utf8(text, "text")
-    out, result = _room()
-    status = _date_read(data, len(data), _READ_STRICT if strict else 0, out, _MAX_RESULT, result)
+    try:
+        data = text.encode("utf-8", "surrogatepass")
+    except AttributeError:
+        raise _not_text(text, "text") from None
+    try:
+        out, result, result_p, length, _ = _local.room
+    except AttributeError:
+        out, result, result_p, length, _ = _new_room()
+    length.value = len(data)
+    status = _date_read(data, length, _READ_STRICT if strict else 0, out, _SIZE, result_p)
     if status != _OK:
         raise _failure(status, result, out)
-    return out[: result.length].decode("utf-8")
+    return out[: result.length].decode()
 
 
 def library_version() -> str:
