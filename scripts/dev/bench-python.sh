@@ -7,11 +7,15 @@
 # read_upper on the uppercase texts, and to_upper on refused amounts (each
 # refusal words its reason twice). Each figure as wall time and as the
 # thread's CPU time.
-# Usage: scripts/dev/bench-python.sh [AMOUNTS] [ROUNDS]   (defaults 100000 15)
+# Then instructions per to_upper call (callgrind; K calls against a loop
+# over the same amounts that calls nothing), which a busy machine does not
+# change.
+# Usage: scripts/dev/bench-python.sh [AMOUNTS] [ROUNDS] [K]   (defaults 100000 15 20000)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 amounts=${1:-100000}
 rounds=${2:-15}
+k=${3:-20000}
 
 cmake --preset native >/dev/null
 cmake --build --preset native -j2 --target talvok_lib make_amounts >/dev/null
@@ -85,3 +89,19 @@ for name, run in [("to_upper", calls(talvok.to_upper, amounts)),
                   ("to_upper of a refused amount", refusals)]:
     print("  %-40s %7.0f ns per call, %7.0f ns of CPU time" % ((name,) + ns_per_call(run)))
 EOF
+
+count() {
+  TALVOK_LIBRARY=$PWD/build/native/lib/libtalvok.so.1 PYTHONPATH=$PWD/python \
+    PYTHONDONTWRITEBYTECODE=1 valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+    /usr/bin/python3 -c '
+import sys, talvok
+amounts = open(sys.argv[1], encoding="ascii").read().split()[:int(sys.argv[2])]
+call = talvok.to_upper if sys.argv[3] == "work" else (lambda amount: amount)
+for amount in amounts:
+    call(amount)
+' "$work/amounts" "$k" "$1" 2>&1 >/dev/null | awk '/Collected/ { print $NF }'
+}
+work_count=$(count work)
+base_count=$(count base)
+awk -v w="$work_count" -v b="$base_count" -v k="$k" \
+  'BEGIN { printf "  to_upper: %.0f instructions per call (callgrind, %d calls, a call of a Python function doing nothing taken off)\n", (w - b) / k, k }'
