@@ -117,8 +117,9 @@ class TalvokError(ValueError):
     same in Chinese, as the web page words it. code is the fault's number in
     talvok.h (101 a 13th digit before the point, 206 two 零 in a row...).
     index is the Python str index of the first character at fault, or None
-    for a text refused as a whole (an empty one). side, for check_pair only,
-    names the text at fault: "amount" or "uppercase".
+    for a text refused as a whole (an empty one, a day the calendar lacks).
+    side, for check_pair only, names the text at fault: "amount" or
+    "uppercase".
     """
 
     def __init__(
