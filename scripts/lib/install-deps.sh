@@ -53,6 +53,8 @@ test=(
   clang-14 lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
   binaryen
   chromium
+  # The Python module's tests, with Debian's python3 and pytest.
+  python3 python3-pytest
   # The shipped 32-bit Windows programs under 32-bit Wine, where the kernel
   # runs i686 code.
   wine32:i386
