@@ -1,11 +1,12 @@
 // The page as the converter dialog's third view: its fields, buttons and
 // message dialog, the browser's clipboard, and the reading-back group.
-(function () {
+(async function () {
   const $ = (id) => document.getElementById(id);
   const lower = $('lower'), upper = $('upper'), notice = $('notice');
-  const binary = atob(TALVOK_WASM);
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+  // The module comes gzipped (build-web.sh); the browser inflates it.
+  const zipped = Uint8Array.from(atob(TALVOK_WASM), (c) => c.charCodeAt(0));
+  const inflated = new Response(zipped).body.pipeThrough(new DecompressionStream('gzip'));
+  const bytes = await new Response(inflated).arrayBuffer();
   // Compiled at once: the first conversion is ready sooner than with the
   // asynchronous compile, and the module is small.
   let core;
