@@ -607,6 +607,18 @@ test('no network request, from a file and from a static server', async () => {
   }
 });
 
+// The module shipped gzipped: a browser without DecompressionStream.
+test('a browser that cannot inflate the module says so in the page', async () => {
+  const {identifier} = await page.evaluateOnNewDocument(() => { delete window.DecompressionStream; });
+  try {
+    await page.goto(pageUrl);
+    await page.waitForFunction(() => document.body.textContent.startsWith('Talvok: '), {timeout: kDeadline});
+    expectEqual(await page.evaluate(() => document.documentElement.dataset.ready), undefined, 'ready');
+  } finally {
+    await page.removeScriptToEvaluateOnNewDocument(identifier);
+  }
+});
+
 (async () => {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `talvok-${engine()}-`));
   const failures = [];
