@@ -26,8 +26,10 @@ cp tests/web/package.json tests/web/package-lock.json "$modules/"
 # either fails.
 failed=0
 for engine in chromium firefox; do
+  engine_started=$SECONDS
   NODE_PATH=$PWD/$modules/node_modules bash tests/qt/with-xvfb.sh \
     node tests/web/page_test.js build/web/talvok.html "$engine" || failed=1
+  echo "web stage: the page tests in $engine: $((SECONDS - engine_started)) s"
 done
 echo "web stage: $((SECONDS - started)) s"
 exit "$failed"
