@@ -12,6 +12,12 @@ cd "$(dirname "$0")/../.."
 started=$SECONDS
 
 bash scripts/lib/build-web.sh build/web
+# The page's budget, everything inlined: at most 90,000 bytes.
+size=$(stat -c %s build/web/talvok.html)
+if ((size > 90000)); then
+  echo "web stage: build/web/talvok.html is $size bytes, over its 90,000" >&2
+  exit 1
+fi
 bash tests/web/wasm_opt_test.sh build/web
 node tests/web/wasm_test.js build/web/talvok.wasm build/native/bin/web_table_dump \
   build/native/bin/talvok-cli
