@@ -638,9 +638,13 @@ test('a browser that cannot inflate the module says so in the page', async () =>
         await t.body();
         console.log(`ok    ${t.name} (${Date.now() - started} ms)`);
       } catch (e) {
-        if (e instanceof Skipped) {
+        // puppeteer's BiDi side refuses, by this message, what it does
+        // over CDP only (emulating a media type, say).
+        const cdpOnly = engine() === 'firefox' && e.message.startsWith('CDP support is required');
+        if (e instanceof Skipped || cdpOnly) {
           ++skipped;
-          console.log(`skip  ${t.name}: not in ${engine()}: ${e.message}`);
+          console.log(`skip  ${t.name}: not in ${engine()}: ` +
+                      (cdpOnly ? 'puppeteer does it over CDP only: ' : '') + e.message);
           continue;
         }
         failures.push(t.name);
