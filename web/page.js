@@ -1,18 +1,20 @@
 // The page as the converter dialog's third view: its fields, buttons and
 // message dialog, the browser's clipboard, and the reading-back group.
-(function () {
+(async function () {
   const $ = (id) => document.getElementById(id);
   const lower = $('lower'), upper = $('upper'), notice = $('notice');
-  const binary = atob(TALVOK_WASM);
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-  // Compiled at once: the first conversion is ready sooner than with the
-  // asynchronous compile, and the module is small.
   let core;
   try {
+    // The module comes gzipped (build-web.sh); the browser inflates it.
+    const zipped = Uint8Array.from(atob(TALVOK_WASM), (c) => c.charCodeAt(0));
+    const inflated = new Response(zipped).body.pipeThrough(new DecompressionStream('gzip'));
+    const bytes = await new Response(inflated).arrayBuffer();
+    // Compiled at once: the first conversion is ready sooner than with the
+    // asynchronous compile, and the module is small.
     core = TalvokCore(new WebAssembly.Module(bytes));
   } catch (e) {
-    // A page built from sources that disagree says so where it is seen.
+    // A page built from sources that disagree, or a browser too old to
+    // inflate the module, says so where it is seen.
     document.body.textContent = `Talvok: ${e.message}`;
     throw e;
   }

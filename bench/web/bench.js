@@ -18,18 +18,22 @@ const barePath = path.join(work, 'bare.html');
 fs.writeFileSync(barePath, `<!DOCTYPE html><html><head><meta charset="utf-8"><title>bare</title></head>
 <body><input id="lower"><input id="upper">
 <script>document.getElementById('lower').addEventListener('input', (e) => {
-  document.getElementById('upper').value = e.target.value; });</script></body></html>`);
+  document.getElementById('upper').value = e.target.value; });
+document.documentElement.dataset.ready = '1';</script></body></html>`);
 
-// Injected before the page's own script: once the document is parsed, types
-// an amount into the field as an input event and notes when the uppercase
-// field shows a text, from navigation start.
+// Injected before the page's own script: once the page says it is ready
+// (the module inflated and compiled; the bare page at once), types an amount
+// into the field as an input event and notes when the uppercase field shows
+// a text, from navigation start.
 const firstConversion = () => {
-  document.addEventListener('DOMContentLoaded', () => {
+  new MutationObserver((records, observer) => {
+    if (document.documentElement.dataset.ready !== '1') return;
+    observer.disconnect();
     const lower = document.getElementById('lower'), upper = document.getElementById('upper');
     lower.value = '1234.56';
     lower.dispatchEvent(new InputEvent('input', {bubbles: true, inputType: 'insertText', data: '6'}));
     if (upper.value) window.__firstConversion = performance.now();
-  });
+  }).observe(document, {subtree: true, attributes: true, attributeFilter: ['data-ready']});
   // Per keystroke: from the input event's dispatch (a capturing listener
   // on the window runs first) to the field updated by the page's own
   // handler (a listener on the window runs after the field's).
@@ -60,12 +64,14 @@ const median = (a) => {
     for (let run = 0; run < 21; ++run) {
       for (const [name, file] of [['page', pagePath], ['bare', barePath]]) {
         await page.goto('file://' + file, {waitUntil: 'load'});
+        await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
         const t = await page.evaluate(() => window.__firstConversion);
         if (!t) throw new Error(name + ': no conversion');
         times[name].push(t);
       }
     }
     await page.goto('file://' + pagePath, {waitUntil: 'load'});
+    await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
     await page.focus('#lower');
     for (let round = 0; round < 20; ++round) {
       await page.keyboard.type('999999999999.99');
@@ -84,6 +90,7 @@ const median = (a) => {
     if (screenshot) {
       await page.setViewport({width: 520, height: 600, deviceScaleFactor: 1});
       await page.goto('file://' + pagePath, {waitUntil: 'load'});
+      await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
       await page.evaluate(() => { window.__keystrokes = []; });
       await page.focus('#lower');
       await page.keyboard.type('1234.56');

@@ -2,7 +2,7 @@
 # Builds the web page: core/ and model/ with the page's binding compiled to
 # WebAssembly by Debian's clang (wasm32-wasi, Debian's wasi-libc and libc++)
 # and optimised by Debian's binaryen (wasm-opt), then one self-contained build/web/talvok.html with its style, its script
-# and the module (base64) inlined, under a Content-Security-Policy that
+# and the module (gzip, then base64) inlined, under a Content-Security-Policy that
 # admits exactly that script and that style and forbids every request.
 #   bash scripts/lib/build-web.sh [OUTPUT_DIR]
 set -euo pipefail
@@ -19,6 +19,7 @@ need() {
 need clang++-14 clang-14
 need wasm-ld-14 lld-14
 need wasm-opt binaryen
+need gzip gzip
 need base64 coreutils
 need sha256sum coreutils
 # And the wasm32 libraries clang links, found as clang finds them.
@@ -70,8 +71,12 @@ wasm-opt -Oz --low-memory-unused --converge -o "$out/talvok.wasm" "$objects/link
 # A CSP hash: sha256 of the exact text between the tags, in base64.
 csp_hash() { printf "%b" "$(printf '%s' "$1" | sha256sum | cut -c1-64 | sed 's/../\\x&/g')" | base64 -w0; }
 
+# The module shipped gzipped (a third of its size; the page inflates it with
+# the browser's DecompressionStream): -n keeps the name and time out of the
+# header, -9 is fixed and GZIP's options from the environment are dropped,
+# so the same module gives the same bytes.
 style=$(<web/talvok.css)
-script="const TALVOK_WASM='$(base64 -w0 "$out/talvok.wasm")';
+script="const TALVOK_WASM='$(env -u GZIP gzip -n -9 -c "$out/talvok.wasm" | base64 -w0)';
 $(<web/core.js)
 $(<web/page.js)"
 page=$(<web/talvok.html)

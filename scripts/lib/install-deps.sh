@@ -48,11 +48,12 @@ test=(
   # Its Debian package, made with dpkg's tools and checked without installing.
   dpkg-dev lintian desktop-file-utils
   # The web page: clang's wasm32 target with Debian's wasi-libc and libc++,
-  # binaryen's wasm-opt run on the module by the build itself, and Debian's
-  # chromium for its tests.
+  # binaryen's wasm-opt run on the module by the build itself, gzip for the
+  # module the page ships, and Debian's chromium and firefox-esr for its
+  # tests, one run of them in each.
   clang-14 lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
-  binaryen
-  chromium
+  binaryen gzip
+  chromium firefox-esr
   # The Python module's tests, with Debian's python3 and pytest.
   python3 python3-pytest
   # The shipped 32-bit Windows programs under 32-bit Wine, where the kernel

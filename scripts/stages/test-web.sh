@@ -2,15 +2,22 @@
 # The web page's stage of the test command: the page built, and built again
 # to show its bytes do not hang on a wasm-opt clang could find; its module's
 # tables compared with the native build's in node, then the page in Debian's
-# chromium, headful on an Xvfb display of its own (with-xvfb.sh), with xclip
-# as the other program on the clipboard. puppeteer-core comes from the npm
-# registry at the versions in tests/web/package-lock.json; it downloads no
-# browser. Needs the native build (web_table_dump, talvok-cli).
+# chromium and then in Debian's firefox-esr, each headful on an Xvfb display
+# of its own (with-xvfb.sh), with xclip as the other program on the
+# clipboard. puppeteer-core comes from the npm registry at the versions in
+# tests/web/package-lock.json; it downloads no browser. Needs the native
+# build (web_table_dump, talvok-cli).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 started=$SECONDS
 
 bash scripts/lib/build-web.sh build/web
+# The page's budget, everything inlined: at most 90,000 bytes.
+size=$(stat -c %s build/web/talvok.html)
+if ((size > 90000)); then
+  echo "web stage: build/web/talvok.html is $size bytes, over its 90,000" >&2
+  exit 1
+fi
 bash tests/web/wasm_opt_test.sh build/web
 node tests/web/wasm_test.js build/web/talvok.wasm build/native/bin/web_table_dump \
   build/native/bin/talvok-cli
@@ -21,7 +28,14 @@ cp tests/web/package.json tests/web/package-lock.json "$modules/"
 (cd "$modules" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 
 # Chromium's launcher prints a harmless "[: ... unexpected operator" (its
-# /dev/shm check).
-NODE_PATH=$PWD/$modules/node_modules bash tests/qt/with-xvfb.sh \
-  node tests/web/page_test.js build/web/talvok.html
+# /dev/shm check). Each engine runs every test once; the stage fails if
+# either fails.
+failed=0
+for engine in chromium firefox; do
+  engine_started=$SECONDS
+  NODE_PATH=$PWD/$modules/node_modules bash tests/qt/with-xvfb.sh \
+    node tests/web/page_test.js build/web/talvok.html "$engine" || failed=1
+  echo "web stage: the page tests in $engine: $((SECONDS - engine_started)) s"
+done
 echo "web stage: $((SECONDS - started)) s"
+exit "$failed"

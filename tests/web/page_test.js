@@ -1,8 +1,9 @@
 'use strict';
-// The web page in Debian's chromium, headful on this display (with-xvfb.sh),
-// driven as a person would: key presses and clicks, and xclip as the other
-// program on the X11 clipboard. Each test once; every wait is for a state.
-//   node page_test.js PAGE.html
+// The web page in Debian's chromium or firefox-esr, headful on this display
+// (with-xvfb.sh), driven as a person would: key presses and clicks, and xclip
+// as the other program on the X11 clipboard. Each test once; every wait is
+// for a state.
+//   node page_test.js PAGE.html [chromium|firefox]
 const {execFileSync, spawn} = require('child_process');
 const fs = require('fs');
 const http = require('http');
@@ -13,6 +14,92 @@ const puppeteer = require('puppeteer-core');
 const pagePath = path.resolve(process.argv[2]);
 const pageUrl = 'file://' + pagePath;
 const kDeadline = 30000;  // for a busy machine; states are waited for, never times
+
+// The browser the tests drive: chromium over CDP, or firefox (Debian's
+// firefox-esr) over WebDriver BiDi. Every test runs in both, unless it
+// skips itself in one by name, with the reason.
+const kEngines = ['chromium', 'firefox'];
+const kEngine = process.argv[3] || 'chromium';
+if (!kEngines.includes(kEngine)) {
+  console.error(`page_test: unknown engine ${kEngine}: ${kEngines.join(' or ')}`);
+  process.exit(2);
+}
+const engine = () => kEngine;
+class Skipped extends Error {}
+// Ends the test as skipped in this engine, saying why.
+function skip(reason) { throw new Skipped(reason); }
+
+// Each engine launched headful on this display with a profile of its own.
+async function launch(profile) {
+  if (engine() === 'firefox') {
+    // puppeteer's own prefs keep Firefox off the network (updates, telemetry,
+    // safe browsing); the two below are what the clipboard needs.
+    return puppeteer.launch({
+      browser: 'firefox',
+      protocol: 'webDriverBiDi',
+      executablePath: '/usr/bin/firefox-esr',
+      headless: false,  // as for chromium: the X11 clipboard, not one of its own
+      userDataDir: profile,
+      defaultViewport: null,
+      args: ['--width=800', '--height=700'],
+      extraPrefsFirefox: {
+        // navigator.clipboard.readText for web pages (on by default in recent
+        // ESRs; set so that the tests do not depend on which).
+        'dom.events.asyncClipboard.readText': true,
+        // Firefox asks before each read with its own "Paste" pop-up, which
+        // no page can press; this pref answers it as a user's click on
+        // "Paste" does, as chromium's granted clipboardReadWrite does.
+        'dom.events.testing.asyncClipboard': true,
+      },
+    });
+  }
+  const browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: false,  // headless chromium keeps a clipboard of its own
+    userDataDir: profile,
+    defaultViewport: null,
+    args: [
+      ...(process.getuid() === 0 ? ['--no-sandbox'] : []),
+      '--window-size=800,700', '--no-first-run', '--no-default-browser-check',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--disable-default-apps', '--disable-extensions', '--disable-client-side-phishing-detection',
+      '--disable-features=Translate,MediaRouter,OptimizationHints', '--password-store=basic',
+    ],
+  });
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send('Browser.grantPermissions', {permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite']});
+  return browser;
+}
+
+// Where puppeteer's WebDriver BiDi side drives Firefox otherwise than its
+// CDP side drives chromium, the calls the tests make are given the CDP
+// side's meaning here, so that every test reads the same in both engines;
+// what only CDP does skips the test in Firefox, saying so.
+function likeChromium(page) {
+  const keyboard = page.keyboard;
+  // BiDi knows no key named 'Space'; it is ' ' there.
+  for (const name of ['press', 'down', 'up']) {
+    const own = keyboard[name].bind(keyboard);
+    keyboard[name] = (key, options) => own(key === 'Space' ? ' ' : key, options);
+  }
+  // BiDi's sendCharacter takes one character and inserts it as
+  // insertText; the whole text at once, as an input method commits it and
+  // as CDP's does.
+  keyboard.sendCharacter = (text) => page.evaluate((t) => {
+    document.execCommand('insertText', false, t);
+  }, text);
+  // BiDi reads a click's count only as `count`, not as `clickCount`.
+  const click = page.click.bind(page);
+  page.click = (selector, options = {}) => click(selector, options.clickCount && !options.count
+                                                           ? {...options, count: options.clickCount} : options);
+  // puppeteer reads the accessibility tree over CDP only.
+  page.accessibility.snapshot = () => skip('puppeteer reads the accessibility tree over CDP only');
+  // A test that talks CDP itself (permissions, say) skips too.
+  const cdpOnly = () => skip('it talks CDP, which puppeteer speaks to chromium only');
+  page.createCDPSession = cdpOnly;
+  page.browser().target = () => ({createCDPSession: cdpOnly});
+  return page;
+}
 
 // The X11 clipboard as another program holds it.
 let owner = null;
@@ -93,6 +180,7 @@ test('the dialog\'s content, texts and order, with accessible names', async () =
   await fresh();
   expectEqual(await page.title(), '岚溪塔沃克 (v1.1.2)', 'title');
   expectEqual(await page.$eval('#convert legend', (e) => e.textContent), '小写转大写', 'group');
+  expectEqual(await focused(), 'lower', 'focus at start');
   const snapshot = await page.accessibility.snapshot({interestingOnly: true});
   const names = [];
   (function walk(n) {
@@ -101,7 +189,6 @@ test('the dialog\'s content, texts and order, with accessible names', async () =
   })(snapshot);
   expectEqual(names.slice(0, 5), ['textbox:小写金额', 'textbox:大写金额', 'button:复制', 'button:粘贴复制',
                                   'button:关于'], 'controls in order');
-  expectEqual(await focused(), 'lower', 'focus at start');
 });
 
 test('typing converts as it goes', async () => {
@@ -220,6 +307,10 @@ test('Paste-and-copy: a spreadsheet cell, a refused text, an empty clipboard', a
 });
 
 test('a browser that refuses the clipboard: Paste-and-copy says so, Copy never reads as copied', async () => {
+  if (engine() === 'firefox') {
+    skip('a refusal is set through CDP\'s permissions; Firefox has none to deny (its refusal is the user ' +
+         'closing its Paste pop-up, which this profile answers for the whole run)');
+  }
   const context = await browser.createBrowserContext();
   const cdp = await browser.target().createCDPSession();
   for (const name of ['clipboard-read', 'clipboard-write']) {
@@ -342,15 +433,6 @@ async function typeDate(keys, {composed = false} = {}) {
 
 test('cheque dates: the rule\'s examples, typed in each form, with accessible names', async () => {
   await fresh();
-  const snapshot = await page.accessibility.snapshot({interestingOnly: true});
-  const names = [];
-  (function walk(n) {
-    if (['textbox', 'button', 'Date'].includes(n.role)) names.push(n.role + ':' + n.name);
-    // Not into the picker: its own parts are named by the browser's locale.
-    if (n.role !== 'Date') (n.children || []).forEach(walk);
-  })(snapshot);
-  expectEqual(names.slice(-4), ['textbox:小写日期', 'Date:从日历选择日期', 'textbox:大写日期', 'button:复制'],
-              'the date group\'s controls');
   const rows = [
     ['2026-01-15', false, '贰零贰陆年零壹月壹拾伍日', '2026-01-15'],
     ['2026/10/20', false, '贰零贰陆年零壹拾月零贰拾日', '2026-10-20'],
@@ -364,6 +446,16 @@ test('cheque dates: the rule\'s examples, typed in each form, with accessible na
     await dateShown(upper, '');
     expectEqual(await value('date-picker'), iso, 'the picker after ' + typed);
   }
+  // Last: Firefox skips it here (likeChromium).
+  const snapshot = await page.accessibility.snapshot({interestingOnly: true});
+  const names = [];
+  (function walk(n) {
+    if (['textbox', 'button', 'Date'].includes(n.role)) names.push(n.role + ':' + n.name);
+    // Not into the picker: its own parts are named by the browser's locale.
+    if (n.role !== 'Date') (n.children || []).forEach(walk);
+  })(snapshot);
+  expectEqual(names.slice(-4), ['textbox:小写日期', 'Date:从日历选择日期', 'textbox:大写日期', 'button:复制'],
+              'the date group\'s controls');
 });
 
 test('cheque dates: the picker fills the field', async () => {
@@ -485,7 +577,10 @@ test('no network request, from a file and from a static server', async () => {
   await page.keyboard.type('12');
   await upperIs('壹拾贰元整');
   // The date picker's icon is a data: image of the browser's own: no request.
-  expectEqual(requests.filter((url) => !url.startsWith('data:')), [pageUrl], 'requests from the file');
+  // Firefox's BiDi reports no file: load, the document's own among them;
+  // every other request it does report (the server's below).
+  expectEqual(requests.filter((url) => !url.startsWith('data:')), engine() === 'firefox' ? [] : [pageUrl],
+              'requests from the file');
   // From a server: one request for the page; a request the page tries is
   // refused by its Content-Security-Policy before it leaves.
   const served = [];
@@ -502,6 +597,7 @@ test('no network request, from a file and from a static server', async () => {
   await new Promise((r) => server.listen(0, '127.0.0.1', r));
   try {
     const url = `http://127.0.0.1:${server.address().port}/talvok.html`;
+    requests = [];
     await page.goto(url);
     await page.waitForFunction(() => document.documentElement.dataset.ready === '1', {timeout: kDeadline});
     await page.keyboard.type('12');
@@ -509,6 +605,7 @@ test('no network request, from a file and from a static server', async () => {
     const fetched = await page.evaluate(() => fetch('/probe').then(() => 'fetched', (e) => e.name));
     expectEqual(fetched, 'TypeError', 'a fetch from the page');
     expectEqual(served, ['/talvok.html'], 'requests the server saw');
+    expectEqual(requests.filter((u) => !u.startsWith('data:')), [url], 'requests the browser reported');
   } finally {
     server.close();
   }
@@ -974,35 +1071,46 @@ test('the clipboard\'s slow answers: an empty read after the question, a write a
   }
 });
 
+// The module shipped gzipped: a browser without DecompressionStream.
+test('a browser that cannot inflate the module says so in the page', async () => {
+  const {identifier} = await page.evaluateOnNewDocument(() => { delete window.DecompressionStream; });
+  try {
+    await page.goto(pageUrl);
+    await page.waitForFunction(() => document.body.textContent.startsWith('Talvok: '), {timeout: kDeadline});
+    expectEqual(await page.evaluate(() => document.documentElement.dataset.ready), undefined, 'ready');
+  } finally {
+    await page.removeScriptToEvaluateOnNewDocument(identifier);
+  }
+});
+
 (async () => {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'talvok-chromium-'));
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `talvok-${engine()}-`));
   const failures = [];
+  let skipped = 0;
   const launched = Date.now();
   try {
-    browser = await puppeteer.launch({
-      executablePath: '/usr/bin/chromium',
-      headless: false,  // headless chromium keeps a clipboard of its own
-      userDataDir: profile,
-      defaultViewport: null,
-      args: [
-        ...(process.getuid() === 0 ? ['--no-sandbox'] : []),
-        '--window-size=800,700', '--no-first-run', '--no-default-browser-check',
-        '--disable-background-networking', '--disable-component-update', '--disable-sync',
-        '--disable-default-apps', '--disable-extensions', '--disable-client-side-phishing-detection',
-        '--disable-features=Translate,MediaRouter,OptimizationHints', '--password-store=basic',
-      ],
-    });
-    const cdp = await browser.target().createCDPSession();
-    await cdp.send('Browser.grantPermissions', {permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite']});
-    page = (await browser.pages())[0] || await browser.newPage();
+    browser = await launch(profile);
+    // Firefox's first tab, there before its window had the focus, never gets
+    // it (no key then presses a button); a tab opened now has it.
+    page = engine() === 'firefox' ? likeChromium(await browser.newPage())
+                                  : (await browser.pages())[0] || await browser.newPage();
     page.on('request', (r) => requests.push(r.url()));
-    console.log(`chromium started in ${Date.now() - launched} ms`);
+    console.log(`${engine()} started in ${Date.now() - launched} ms`);
     for (const t of tests) {
       const started = Date.now();
       try {
         await t.body();
         console.log(`ok    ${t.name} (${Date.now() - started} ms)`);
       } catch (e) {
+        // puppeteer's BiDi side refuses, by this message, what it does
+        // over CDP only (emulating a media type, say).
+        const cdpOnly = engine() === 'firefox' && e.message.startsWith('CDP support is required');
+        if (e instanceof Skipped || cdpOnly) {
+          ++skipped;
+          console.log(`skip  ${t.name}: not in ${engine()}: ` +
+                      (cdpOnly ? 'puppeteer does it over CDP only: ' : '') + e.message);
+          continue;
+        }
         failures.push(t.name);
         console.log(`FAIL  ${t.name}: ${e.message}`);
       }
@@ -1011,10 +1119,11 @@ test('the clipboard\'s slow answers: an empty read after the question, a write a
     stopOwner();
     const closing = Date.now();
     if (browser) await browser.close();
-    console.log(`chromium closed in ${Date.now() - closing} ms`);
+    console.log(`${engine()} closed in ${Date.now() - closing} ms`);
     fs.rmSync(profile, {recursive: true, force: true});
   }
-  console.log(`page tests: ${tests.length - failures.length} passed, ${failures.length} failed`);
+  console.log(`page tests in ${engine()}: ${tests.length - failures.length - skipped} passed, ` +
+              `${skipped} skipped, ${failures.length} failed`);
   process.exit(failures.length ? 1 : 0);
 })().catch((e) => {
   console.error(e);
