@@ -151,6 +151,7 @@ static_assert(kMaxIntegerDigits == 12 && kMaxFractionDigits == 2,
 std::u16string_view AmountReason(AmountFault fault) {
   switch (fault) {
     case AmountFault::kNone:
+    case AmountFault::kNoDigit:  // a field may hold a lone point while the user types
       break;
     case AmountFault::kTooManyIntegerDigits:
       return u"整数最多12位";

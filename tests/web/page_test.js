@@ -1016,6 +1016,7 @@ test('the clipboard\'s slow answers: an empty read after the question, a write a
   // test answers it, with the permission reading 'prompt' until then, and a
   // write is refused once the click's activation has run out, as firefox
   // refuses it after its paste pop-up.
+  if (engine() === 'firefox') skip('the question is answered over CDP, which puppeteer speaks to chromium only');
   const other = await browser.newPage();
   // Answered without a user gesture (puppeteer's evaluate gives one).
   const cdp = await other.createCDPSession();
