@@ -1,0 +1,176 @@
+// talvok: amounts written with digits into the Chinese financial uppercase,
+// read back, written pairs checked, and cheque dates, by the C library
+// compiled to WebAssembly (talvok-wasm.js). Ready once imported.
+//
+// The module comes inlined as base64 rather than as a .wasm file beside
+// this one: at this size it costs a few KB more to download, and in return
+// node, browsers, workers and every bundler load it the same way, with no
+// file system, no fetch and no asset rule to set up.
+import wasm from './talvok-wasm.js';
+
+const bytes = Uint8Array.from(atob(wasm), (c) => c.charCodeAt(0));
+const x = (await WebAssembly.instantiate(bytes, {})).instance.exports;
+x._initialize();
+
+// The header's numbers (include/talvok/talvok.h).
+const OK = 0, REFUSED = 1, MISMATCH = 2, BUFFER_TOO_SMALL = 3, UNSUPPORTED_OPTION = 4;
+const ENGLISH = 0, CHINESE = 1;
+const SIDE_AMOUNT = 1;
+const MAX_RESULT = 512;
+const WRITE = {renminbi: 0x1, yuanRound: 0x2, zhengUpright: 0x4, traditional: 0x8, negative: 0x10};
+const READ = {strict: 0x1};
+
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+/** A text the rules refuse: `code` is the fault's number in talvok.h,
+ * `index` where in the text (UTF-16 units, from 0) the fault stands, or
+ * null for a text refused as a whole. */
+export class TalvokError extends Error {
+  constructor(message, code, index, messageZh, side) {
+    super(message);
+    this.name = 'TalvokError';
+    this.code = code;
+    this.index = index;
+    this.messageZh = messageZh;
+    if (side) this.side = side;
+  }
+}
+
+function text(value, what) {
+  if (typeof value !== 'string') throw new TypeError(`talvok: ${what} must be a string`);
+  return value;
+}
+
+function bits(options, names, what) {
+  if (options === undefined || options === null) return 0;
+  if (typeof options !== 'object') throw new TypeError(`talvok: ${what} must be an object`);
+  let set = 0;
+  for (const [key, on] of Object.entries(options)) {
+    if (!Object.hasOwn(names, key)) {
+      throw new TypeError(`talvok: no option ${key} (${Object.keys(names).join(', ')})`);
+    }
+    if (on) set |= names[key];
+  }
+  return set;
+}
+
+// The UTF-16 index of the code point `character` places into `s`: the C
+// library counts code points, JavaScript's strings UTF-16 units. (A lone
+// surrogate is encoded as U+FFFD, one code point, as it is one unit.)
+function unitIndex(s, character) {
+  let i = 0;
+  for (let n = 0; n < character && i < s.length; ++n) i += s.codePointAt(i) > 0xffff ? 2 : 1;
+  return i;
+}
+
+function describe(language) {
+  const room = MAX_RESULT;
+  const out = x.npm_area(room);
+  const length = x.npm_describe(language, out, room);
+  return length < 0 ? '' : decoder.decode(new Uint8Array(x.memory.buffer, out, length));
+}
+
+// Calls `call(pointers..., out, size, result)` with each text in UTF-8 and
+// room for the answer (`room`: bytes, or enough when null), and returns the
+// status and the answer. A refusal throws a TalvokError; `texts` are the
+// ones passed, to place its index.
+function run(texts, room, call) {
+  for (;;) {
+    // Each UTF-16 unit takes at most 3 bytes of UTF-8.
+    const inSize = texts.reduce((n, s) => n + s.length * 3, 0);
+    const size = Math.max(room ?? MAX_RESULT, 1);
+    const area = x.npm_area(inSize + size);
+    if (!area) throw new RangeError('talvok: the text is too long for the memory');
+    let at = area;
+    const args = [];
+    for (const s of texts) {
+      const {written} = encoder.encodeInto(s, new Uint8Array(x.memory.buffer, at, s.length * 3));
+      args.push(at, written);
+      at += written;
+    }
+    const status = call(...args, at, size, x.npm_result());
+    if (status === OK || status === MISMATCH) {
+      return {status, answer: decoder.decode(new Uint8Array(x.memory.buffer, at, x.npm_length()))};
+    }
+    if (status === BUFFER_TOO_SMALL) {
+      room = x.npm_needed();
+      continue;
+    }
+    if (status === REFUSED) {
+      const side = texts.length > 1 ? (x.npm_side() === SIDE_AMOUNT ? 'amount' : 'upper') : null;
+      const s = texts.length > 1 && side === 'upper' ? texts[1] : texts[0];
+      const index = x.npm_placed() ? unitIndex(s, x.npm_character()) : null;
+      throw new TalvokError(describe(ENGLISH), x.npm_fault(), index, describe(CHINESE), side);
+    }
+    if (status === UNSUPPORTED_OPTION) throw new RangeError('talvok: this build cannot write that option');
+    throw new Error(`talvok: the library answered status ${status}`);
+  }
+}
+
+function fenDigits(fen) {
+  return `${fen / 100n}.${String(fen % 100n).padStart(2, '0')}`;
+}
+
+/** The release of the library, as talvok_version() names it: "1.1.2". */
+export const version = (() => {
+  const at = x.talvok_version();
+  const all = new Uint8Array(x.memory.buffer, at);
+  return decoder.decode(all.subarray(0, all.indexOf(0)));
+})();
+
+/** The uppercase of an amount: toUpper('1234.56') is 壹仟贰佰叁拾肆元伍角陆分. */
+export function toUpper(amount, options) {
+  const set = bits(options, WRITE, 'options');
+  return run([text(amount, 'amount')], null, (t, n, out, size, r) => x.talvok_convert(t, n, set, out, size, r))
+      .answer;
+}
+
+/** Throws a TalvokError unless `amount` is an amount written with digits. */
+export function check(amount) {
+  run([text(amount, 'amount')], 0, (t, n, _out, _size, r) => x.talvok_check_amount(t, n, r));
+}
+
+/** A text pasted from a spreadsheet tidied as Paste-and-copy tidies it:
+ * clean('¥1,234.50') is '1234.50'. Whether or not the result is an amount. */
+export function clean(value) {
+  const s = text(value, 'text');
+  return run([s], s.length * 3 + 1, (t, n, out, size, r) => x.talvok_clean(t, n, out, size, r)).answer;
+}
+
+/** An uppercase amount read back into digits as talvok-cli --reverse prints
+ * them: readUpper('壹元伍角整') is '1.5'. */
+export function readUpper(upper, options) {
+  const set = bits(options, READ, 'options');
+  return run([text(upper, 'text')], null, (t, n, out, size, r) => x.talvok_read_upper(t, n, set, out, size, r))
+      .answer;
+}
+
+/** A written pair checked: {ok, amount, upper}, the amounts each side names
+ * ('1234.56'). A side that cannot be read throws, its `side` named. */
+export function checkPair(amount, upper, options) {
+  const set = bits(options, READ, 'options');
+  const {status} = run([text(amount, 'amount'), text(upper, 'upper')], null,
+                       (a, an, u, un, out, size, r) => x.talvok_check(a, an, u, un, set, out, size, r));
+  return {ok: status === OK, amount: fenDigits(x.npm_amount_fen()), upper: fenDigits(x.npm_upper_fen())};
+}
+
+/** A cheque date's uppercase: dateToUpper('2026-01-15') is 贰零贰陆年零壹月壹拾伍日.
+ * Takes 2026-01-15, 2026/1/15, 2026.1.15, 20260115, 2026年1月15日, or a Date
+ * (its day in local time). */
+export function dateToUpper(date) {
+  if (date instanceof Date) {
+    if (Number.isNaN(date.getTime())) throw new RangeError('talvok: an invalid Date');
+    const pad = (n, width) => String(n).padStart(width, '0');
+    date = `${pad(date.getFullYear(), 4)}-${pad(date.getMonth() + 1, 2)}-${pad(date.getDate(), 2)}`;
+  }
+  return run([text(date, 'date')], null, (t, n, out, size, r) => x.talvok_date_to_upper(t, n, out, size, r))
+      .answer;
+}
+
+/** An uppercase date read back as 'YYYY-MM-DD'. */
+export function readDate(upper, options) {
+  const set = bits(options, READ, 'options');
+  return run([text(upper, 'text')], null, (t, n, out, size, r) => x.talvok_date_read(t, n, set, out, size, r))
+      .answer;
+}
