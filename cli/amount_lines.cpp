@@ -43,7 +43,7 @@ ReadEnd AmountLines::ReadAll(ByteSource& source, char* buffer, std::size_t size)
 void AmountLines::AnswerGathered(Origin origin) {
   text_.Finish();
   if (!text_.valid_utf8()) {
-    Refuse(origin, "byte", text_.bad_byte(), "not valid UTF-8");
+    Refuse(origin, "byte", text_.bad_byte(), kNotUtf8Reason);
   } else {
     // A text longer than what was kept is refused within it.
     // The empty amount keeps its empty line; any other amount needs a digit.

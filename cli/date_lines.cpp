@@ -59,7 +59,7 @@ void DateLines::AnswerGathered(Origin origin) {
 
 void DateLines::Write(Origin origin) {
   if (!digits_.valid_utf8()) {
-    Refuse(origin, "byte", digits_.bad_byte(), "not valid UTF-8");
+    Refuse(origin, "byte", digits_.bad_byte(), kNotUtf8Reason);
     return;
   }
   const DateReading reading = ReadGatheredDigitDate(digits_);
@@ -76,7 +76,7 @@ void DateLines::Write(Origin origin) {
 
 void DateLines::Reverse(Origin origin) {
   if (!upper_.valid_utf8()) {
-    Refuse(origin, "byte", upper_.bad_byte(), "not valid UTF-8");
+    Refuse(origin, "byte", upper_.bad_byte(), kNotUtf8Reason);
     return;
   }
   const DateReading reading = ReadGatheredUpperDate(upper_, options_.forms);
@@ -97,7 +97,7 @@ void DateLines::Check() {
     return;
   }
   if (!digits_.valid_utf8()) {
-    Invalid("date", "byte", digits_.bad_byte(), "not valid UTF-8");
+    Invalid("date", "byte", digits_.bad_byte(), kNotUtf8Reason);
     return;
   }
   const DateReading date = ReadGatheredDigitDate(digits_);
@@ -111,7 +111,7 @@ void DateLines::Check() {
     return;
   }
   if (!upper_.valid_utf8()) {
-    Invalid("uppercase", "byte", upper_.bad_byte(), "not valid UTF-8");
+    Invalid("uppercase", "byte", upper_.bad_byte(), kNotUtf8Reason);
     return;
   }
   const DateReading upper = ReadGatheredUpperDate(upper_, options_.forms);

@@ -69,7 +69,7 @@ bool UpperLines::Quick(const char* line, std::size_t size) {
 void UpperLines::AnswerGathered(Origin origin) {
   text_.Finish();
   if (!text_.valid_utf8()) {
-    Refuse(origin, "byte", text_.bad_byte(), "not valid UTF-8");
+    Refuse(origin, "byte", text_.bad_byte(), kNotUtf8Reason);
   } else {
     const UpperReading reading = ReadGatheredUpper(text_, options_.forms);
     Answer(origin, reading, text_.kept(), text_.WrittenOffset(reading.offset));

@@ -1,6 +1,8 @@
 #include "core/chinese_fault_text.h"
 
-namespace talvok::detail {
+namespace talvok {
+
+namespace detail {
 
 void Append(ChineseFaultText& out, std::u16string_view units) noexcept {
   for (const char16_t unit : units) {
@@ -53,4 +55,14 @@ void WriteChineseReason(std::u16string_view reason, bool placed, std::size_t off
   }
 }
 
-}  // namespace talvok::detail
+}  // namespace detail
+
+ChineseFaultText DescribeNotUtf8InChinese(std::uint64_t byte) noexcept {
+  ChineseFaultText out;
+  detail::Append(out, u"第");
+  detail::AppendNumber(out, byte + 1);
+  detail::Append(out, u"个字节：不是有效的 UTF-8 编码");
+  return out;
+}
+
+}  // namespace talvok

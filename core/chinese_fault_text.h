@@ -15,6 +15,11 @@ struct ChineseFaultText {
   std::u16string_view view() const { return std::u16string_view(text, size); }
 };
 
+// A text that is not UTF-8, in English as talvok-cli says it, and in Chinese
+// placed at its first bad byte (`byte` counted from 0): "第3个字节：不是有效的 UTF-8 编码".
+inline constexpr std::string_view kNotUtf8Reason = "not valid UTF-8";
+ChineseFaultText DescribeNotUtf8InChinese(std::uint64_t byte) noexcept;
+
 namespace detail {
 
 // The most the place takes before a reason: 第, a count of up to 20 digits,

@@ -63,6 +63,7 @@ PairCheck CheckGatheredPair(const LineText& amount, const LineText& upper,
   if (scan.fault != AmountFault::kNone) {
     PairCheck check = Invalid(PairSide::kAmount, amount.WrittenOffset(scan.offset));
     check.amount_fault = scan.fault;
+    check.amount_offset = scan.offset;
     check.placed = !amount_text.empty();
     return check;
   }
@@ -116,7 +117,7 @@ PairCheckText DescribePairCheck(const PairCheck& check, std::u16string_view uppe
   }
   w << ": ";
   if (check.bad_utf8) {
-    w << "not valid UTF-8";
+    w << kNotUtf8Reason;
   } else if (check.side == PairSide::kAmount) {
     // An empty amount keeps the words it always had.
     w << (check.placed ? DescribeAmountFault(check.amount_fault) : "no amount");

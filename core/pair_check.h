@@ -28,6 +28,7 @@ struct PairCheck {
   PairSide side = PairSide::kNone;
   bool bad_utf8 = false;
   AmountFault amount_fault = AmountFault::kNone;  // the amount's (kNoDigit: none at all)
+  std::size_t amount_offset = 0;                  // its unit in the amount's text read
   UpperReading reading;                           // the uppercase's, its offset in its text read
   bool placed = true;    // false for a side refused as a whole (an empty amount)
   std::uint64_t at = 0;  // the byte or unit of the side, as written, that shows the fault
