@@ -64,48 +64,99 @@ function unitIndex(s, character) {
   return i;
 }
 
-function describe(language) {
-  const room = MAX_RESULT;
-  const out = x.npm_area(room);
-  const length = x.npm_describe(language, out, room);
-  return length < 0 ? '' : decoder.decode(new Uint8Array(x.memory.buffer, out, length));
+// The module's memory as bytes; a new view once the memory has grown.
+let heap = new Uint8Array(x.memory.buffer);
+function memory() {
+  if (heap.buffer !== x.memory.buffer) heap = new Uint8Array(x.memory.buffer);
+  return heap;
 }
 
-// Calls `call(pointers..., out, size, result)` with each text in UTF-8 and
-// room for the answer (`room`: bytes, or enough when null), and returns the
-// status and the answer. A refusal throws a TalvokError; `texts` are the
-// ones passed, to place its index.
-function run(texts, room, call) {
+// Writes `s` as UTF-8 at `at` (room for 3 bytes a unit) and returns the
+// bytes written. Amounts are ASCII: a loop is quicker than an encoder for
+// a few characters.
+function put(s, at) {
+  const h = memory();
+  for (let i = 0; i < s.length; ++i) {
+    const c = s.charCodeAt(i);
+    if (c >= 0x80) return encoder.encodeInto(s, h.subarray(at, at + s.length * 3)).written;
+    h[at + i] = c;
+  }
+  return s.length;
+}
+
+// The UTF-8 text of `length` bytes at `at`. The answers are short and in
+// the BMP: decoding them here is quicker than a TextDecoder call.
+function get(at, length) {
+  const h = memory();
+  if (length > 256) return decoder.decode(h.subarray(at, at + length));
+  const units = [];
+  for (let i = at, end = at + length; i < end;) {
+    const b = h[i];
+    if (b < 0x80) {
+      units.push(b);
+      i += 1;
+    } else if (b < 0xe0) {
+      units.push((b & 0x1f) << 6 | h[i + 1] & 0x3f);
+      i += 2;
+    } else if (b < 0xf0) {
+      units.push((b & 0x0f) << 12 | (h[i + 1] & 0x3f) << 6 | h[i + 2] & 0x3f);
+      i += 3;
+    } else {
+      return decoder.decode(h.subarray(at, at + length));
+    }
+  }
+  return String.fromCharCode(...units);
+}
+
+function describe(language) {
+  const out = x.npm_area(MAX_RESULT);
+  const length = x.npm_describe(language, out, MAX_RESULT);
+  return length < 0 ? '' : get(out, length);
+}
+
+const result = x.npm_result();
+
+// Calls `call(text, length, [text2, length2,] out, size, result)` with the
+// texts in UTF-8 and room for the answer (`room` bytes, or enough when
+// null), and returns the status; the answer is then at answerAt. A refusal
+// throws a TalvokError: the texts passed place its index.
+let answerAt = 0;
+function run(call, room, s, s2) {
   for (;;) {
     // Each UTF-16 unit takes at most 3 bytes of UTF-8.
-    const inSize = texts.reduce((n, s) => n + s.length * 3, 0);
+    const inSize = (s.length + (s2 === undefined ? 0 : s2.length)) * 3;
     const size = Math.max(room ?? MAX_RESULT, 1);
     const area = x.npm_area(inSize + size);
     if (!area) throw new RangeError('talvok: the text is too long for the memory');
-    let at = area;
-    const args = [];
-    for (const s of texts) {
-      const {written} = encoder.encodeInto(s, new Uint8Array(x.memory.buffer, at, s.length * 3));
-      args.push(at, written);
-      at += written;
+    const n = put(s, area);
+    let status;
+    if (s2 === undefined) {
+      answerAt = area + n;
+      status = call(area, n, answerAt, size, result);
+    } else {
+      const n2 = put(s2, area + n);
+      answerAt = area + n + n2;
+      status = call(area, n, area + n, n2, answerAt, size, result);
     }
-    const status = call(...args, at, size, x.npm_result());
-    if (status === OK || status === MISMATCH) {
-      return {status, answer: decoder.decode(new Uint8Array(x.memory.buffer, at, x.npm_length()))};
-    }
+    if (status === OK || status === MISMATCH) return status;
     if (status === BUFFER_TOO_SMALL) {
       room = x.npm_needed();
       continue;
     }
     if (status === REFUSED) {
-      const side = texts.length > 1 ? (x.npm_side() === SIDE_AMOUNT ? 'amount' : 'upper') : null;
-      const s = texts.length > 1 && side === 'upper' ? texts[1] : texts[0];
-      const index = x.npm_placed() ? unitIndex(s, x.npm_character()) : null;
+      const side = s2 === undefined ? undefined : x.npm_side() === SIDE_AMOUNT ? 'amount' : 'upper';
+      const at = side === 'upper' ? s2 : s;
+      const index = x.npm_placed() ? unitIndex(at, x.npm_character()) : null;
       throw new TalvokError(describe(ENGLISH), x.npm_fault(), index, describe(CHINESE), side);
     }
     if (status === UNSUPPORTED_OPTION) throw new RangeError('talvok: this build cannot write that option');
     throw new Error(`talvok: the library answered status ${status}`);
   }
+}
+
+// The answer of the call run() made last.
+function answer() {
+  return get(answerAt, x.npm_length());
 }
 
 function fenDigits(fen) {
@@ -115,43 +166,43 @@ function fenDigits(fen) {
 /** The release of the library, as talvok_version() names it: "1.1.2". */
 export const version = (() => {
   const at = x.talvok_version();
-  const all = new Uint8Array(x.memory.buffer, at);
-  return decoder.decode(all.subarray(0, all.indexOf(0)));
+  return get(at, memory().indexOf(0, at) - at);
 })();
 
 /** The uppercase of an amount: toUpper('1234.56') is 壹仟贰佰叁拾肆元伍角陆分. */
 export function toUpper(amount, options) {
   const set = bits(options, WRITE, 'options');
-  return run([text(amount, 'amount')], null, (t, n, out, size, r) => x.talvok_convert(t, n, set, out, size, r))
-      .answer;
+  run((t, n, out, size, r) => x.talvok_convert(t, n, set, out, size, r), null, text(amount, 'amount'));
+  return answer();
 }
 
 /** Throws a TalvokError unless `amount` is an amount written with digits. */
 export function check(amount) {
-  run([text(amount, 'amount')], 0, (t, n, _out, _size, r) => x.talvok_check_amount(t, n, r));
+  run((t, n, _out, _size, r) => x.talvok_check_amount(t, n, r), 0, text(amount, 'amount'));
 }
 
 /** A text pasted from a spreadsheet tidied as Paste-and-copy tidies it:
  * clean('¥1,234.50') is '1234.50'. Whether or not the result is an amount. */
 export function clean(value) {
   const s = text(value, 'text');
-  return run([s], s.length * 3 + 1, (t, n, out, size, r) => x.talvok_clean(t, n, out, size, r)).answer;
+  run((t, n, out, size, r) => x.talvok_clean(t, n, out, size, r), s.length * 3 + 1, s);
+  return answer();
 }
 
 /** An uppercase amount read back into digits as talvok-cli --reverse prints
  * them: readUpper('壹元伍角整') is '1.5'. */
 export function readUpper(upper, options) {
   const set = bits(options, READ, 'options');
-  return run([text(upper, 'text')], null, (t, n, out, size, r) => x.talvok_read_upper(t, n, set, out, size, r))
-      .answer;
+  run((t, n, out, size, r) => x.talvok_read_upper(t, n, set, out, size, r), null, text(upper, 'text'));
+  return answer();
 }
 
 /** A written pair checked: {ok, amount, upper}, the amounts each side names
  * ('1234.56'). A side that cannot be read throws, its `side` named. */
 export function checkPair(amount, upper, options) {
   const set = bits(options, READ, 'options');
-  const {status} = run([text(amount, 'amount'), text(upper, 'upper')], null,
-                       (a, an, u, un, out, size, r) => x.talvok_check(a, an, u, un, set, out, size, r));
+  const status = run((a, an, u, un, out, size, r) => x.talvok_check(a, an, u, un, set, out, size, r), null,
+                     text(amount, 'amount'), text(upper, 'upper'));
   return {ok: status === OK, amount: fenDigits(x.npm_amount_fen()), upper: fenDigits(x.npm_upper_fen())};
 }
 
@@ -164,13 +215,13 @@ export function dateToUpper(date) {
     const pad = (n, width) => String(n).padStart(width, '0');
     date = `${pad(date.getFullYear(), 4)}-${pad(date.getMonth() + 1, 2)}-${pad(date.getDate(), 2)}`;
   }
-  return run([text(date, 'date')], null, (t, n, out, size, r) => x.talvok_date_to_upper(t, n, out, size, r))
-      .answer;
+  run((t, n, out, size, r) => x.talvok_date_to_upper(t, n, out, size, r), null, text(date, 'date'));
+  return answer();
 }
 
 /** An uppercase date read back as 'YYYY-MM-DD'. */
 export function readDate(upper, options) {
   const set = bits(options, READ, 'options');
-  return run([text(upper, 'text')], null, (t, n, out, size, r) => x.talvok_date_read(t, n, set, out, size, r))
-      .answer;
+  run((t, n, out, size, r) => x.talvok_date_read(t, n, set, out, size, r), null, text(upper, 'text'));
+  return answer();
 }
