@@ -6,8 +6,8 @@
 # in OUTPUT_DIR and `npm pack` of them into DIST_DIR/talvok-VERSION.tgz.
 # VERSION is the release (product/version.h), which npm's versions of three
 # numbers can name and talvok_version() returns. The same commit gives the
-# same bytes: npm pack writes fixed times and modes, in the order its file
-# list has, and gzip's header holds no time.
+# same bytes: npm pack writes fixed times, in the order its file list has,
+# and the modes the files have (set here); gzip's header holds no time.
 #   bash scripts/lib/build-npm.sh [OUTPUT_DIR [DIST_DIR]]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -82,6 +82,8 @@ printf "// The WebAssembly module of the C library (build-npm.sh writes this fil
   "$(base64 -w0 "$objects/talvok.wasm")" >"$out/talvok-wasm.js"
 cp "$objects/talvok.wasm" "$out/talvok.wasm"
 sed "s/@VERSION@/$version/" npm/package.json >"$out/package.json"
+# npm pack keeps each file's mode: fixed here, whatever the umask.
+chmod 0644 "$out"/*
 
 mkdir -p "$dist"
 rm -f "$dist/talvok-$version.tgz"
