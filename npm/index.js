@@ -2,13 +2,16 @@
 // read back, written pairs checked, and cheque dates, by the C library
 // compiled to WebAssembly (talvok-wasm.js). Ready once imported.
 //
-// The module comes inlined as base64 rather than as a .wasm file beside
-// this one: at this size it costs a few KB more to download, and in return
-// node, browsers, workers and every bundler load it the same way, with no
-// file system, no fetch and no asset rule to set up.
+// The module comes inlined, gzipped and in base64, rather than as a .wasm
+// file beside this one: node, browsers, workers and every bundler load it
+// alike, with no file system, no fetch and no asset rule to set up; and so
+// it is smaller too (about 28 KB against the module's 69 KB), inflated by
+// the platform's own DecompressionStream.
 import wasm from './talvok-wasm.js';
 
-const bytes = Uint8Array.from(atob(wasm), (c) => c.charCodeAt(0));
+const gzipped = Uint8Array.from(atob(wasm), (c) => c.charCodeAt(0));
+const inflated = new Blob([gzipped]).stream().pipeThrough(new DecompressionStream('gzip'));
+const bytes = await new Response(inflated).arrayBuffer();
 const x = (await WebAssembly.instantiate(bytes, {})).instance.exports;
 x._initialize();
 

@@ -43,4 +43,5 @@ const installed = path.dirname(createRequire(import.meta.url).resolve('talvok/pa
 const unpacked = fs.readdirSync(installed).reduce((n, f) => n + fs.statSync(path.join(installed, f)).size, 0);
 console.log(`package: ${fs.statSync(tgz).size} bytes packed, ${unpacked} unpacked ` +
             `(${fs.readdirSync(installed).sort().join(', ')})`);
-console.log(`module: ${fs.statSync(wasm).size} bytes (.wasm), inlined as base64`);
+console.log(`module: ${fs.statSync(wasm).size} bytes (.wasm); inlined gzipped in base64: ` +
+            `${fs.statSync(path.join(installed, 'talvok-wasm.js')).size} bytes`);

@@ -23,6 +23,7 @@ need clang++-14 clang-14
 need wasm-ld-14 lld-14
 need wasm-opt binaryen
 need base64 coreutils
+need gzip gzip
 need npm npm
 lib_file() { clang++-14 --target=wasm32-wasi -print-file-name="$1"; }
 for l in libc.a:wasi-libc libc++.a:libc++-14-dev-wasm32 libc++abi.a:libc++abi-14-dev-wasm32; do
@@ -76,10 +77,11 @@ wasm-opt -Oz --low-memory-unused --converge -o "$objects/talvok.wasm" "$objects/
 rm -rf "$out"
 mkdir -p "$out"
 cp npm/index.js npm/index.d.ts npm/README.md "$out/"
-# The module inlined as base64 (index.js says why), and kept beside for the
-# benchmark's figures; package.json's "files" leaves the .wasm out.
-printf "// The WebAssembly module of the C library (build-npm.sh writes this file).\nexport default '%s';\n" \
-  "$(base64 -w0 "$objects/talvok.wasm")" >"$out/talvok-wasm.js"
+# The module inlined, gzipped (-n: no name or time) and in base64 (index.js
+# says why), and kept beside for the benchmark's figures; package.json's
+# "files" leaves the .wasm out.
+printf "// The WebAssembly module of the C library, gzipped (build-npm.sh writes this file).\nexport default '%s';\n" \
+  "$(gzip -9 -n -c "$objects/talvok.wasm" | base64 -w0)" >"$out/talvok-wasm.js"
 cp "$objects/talvok.wasm" "$out/talvok.wasm"
 sed "s/@VERSION@/$version/" npm/package.json >"$out/package.json"
 # npm pack keeps each file's mode: fixed here, whatever the umask.
