@@ -67,10 +67,12 @@ function unitIndex(s, character) {
   return i;
 }
 
-// The module's memory as bytes; a new view once the memory has grown.
+// The module's memory as bytes; a new view once the memory has grown (which
+// detaches the old buffer, leaving the old view empty: quicker to test than
+// the memory's buffer).
 let heap = new Uint8Array(x.memory.buffer);
 function memory() {
-  if (heap.buffer !== x.memory.buffer) heap = new Uint8Array(x.memory.buffer);
+  if (heap.length === 0) heap = new Uint8Array(x.memory.buffer);
   return heap;
 }
 

@@ -1,7 +1,7 @@
 // The npm package's figures in node: the time per toUpper call on a mix of
 // amounts (1 to 12 integer digits, 0 to 2 decimals, a zero for each digit
 // with probability 0.3, as bench/amount_mix.h draws them), the median of 7
-// rounds; and the package's sizes. Run from a project that installed the
+// rounds, in wall time and in CPU time; and the package's sizes. Run from a project that installed the
 // package (scripts/dev/bench-npm.sh does).
 //   node bench.js PACKAGE.tgz MODULE.wasm
 import fs from 'node:fs';
@@ -27,17 +27,23 @@ for (let i = 0; i < 4096; ++i) {
   amounts.push(amount);
 }
 
+// Each round's wall time, and the CPU time the process used in it: on a
+// machine other work keeps busy, the CPU time is the steadier figure.
 const calls = 200000;
 let sink = 0;
 function round() {
+  const cpu = process.cpuUsage();
   const started = process.hrtime.bigint();
   for (let i = 0; i < calls; ++i) sink += toUpper(amounts[i & 4095]).length;
-  return Number(process.hrtime.bigint() - started) / calls;
+  const wall = Number(process.hrtime.bigint() - started) / calls;
+  const used = process.cpuUsage(cpu);
+  return {wall, cpu: (used.user + used.system) * 1000 / calls};
 }
 round();  // warm-up
-const rounds = Array.from({length: 7}, round).sort((a, b) => a - b);
-console.log(`toUpper: ${rounds[3].toFixed(0)} ns per call (median of 7 rounds of ${calls}; ` +
-            `fastest ${rounds[0].toFixed(0)}, slowest ${rounds[6].toFixed(0)}) [${sink > 0 ? 'ok' : '?'}]`);
+const rounds = Array.from({length: 7}, round);
+const median = (key) => rounds.map((r) => r[key]).sort((a, b) => a - b)[3].toFixed(0);
+console.log(`toUpper: ${median('wall')} ns per call, ${median('cpu')} ns of CPU time ` +
+            `(medians of 7 rounds of ${calls}) [${sink > 0 ? 'ok' : '?'}]`);
 
 const installed = path.dirname(createRequire(import.meta.url).resolve('talvok/package.json'));
 const unpacked = fs.readdirSync(installed).reduce((n, f) => n + fs.statSync(path.join(installed, f)).size, 0);
