@@ -358,6 +358,18 @@ talvok_status RefuseAmount(std::string_view text, const LineText& gathered, cons
   return Refused(out, size, r);
 }
 
+// The general path of a conversion, which finds the fault, or that the text
+// is not UTF-8, where talvok-cli finds it. Apart, so that the quick path's
+// frame holds no LineText.
+[[gnu::noinline]] talvok_status RefuseConversion(std::string_view bytes, char* out,
+                                                 std::size_t size, talvok_result& r) {
+  const LineText gathered = Gather(bytes, LineForm::kAmount, kMaxAmountLength + 1);
+  if (!gathered.valid_utf8()) return NotUtf8(bytes, gathered.bad_byte(), out, size, r);
+  const std::u16string_view units = gathered.kept();
+  return RefuseAmount(bytes, gathered, CompleteAmount(ScanAmount(units.data(), units.size())), out,
+                      size, r);
+}
+
 bool Null(const char* text, std::size_t length) { return text == nullptr && length != 0; }
 
 std::string_view View(const char* text, std::size_t length) {
@@ -398,26 +410,33 @@ talvok_status talvok_convert(const char* text, std::size_t length, unsigned opti
   Start(r);
   if (Null(text, length)) return BadArgument(r);
   if ((options & ~kWriteOptionsDone) != 0) return Finish(r, TALVOK_UNSUPPORTED_OPTION);
-  AmountScan scan;
-  if (length <= kMaxAmountLength) {
-    // Nearly every amount: read where it lies, from a padded copy.
+  if (length <= kMaxAmountLength && length != 0) {
+    // Nearly every amount: read where it lies, from a padded copy made with
+    // two fixed moves that overlap, straight into UTF-8 words.
     alignas(16) char padded[32] = {};
-    if (length != 0) std::memcpy(padded, text, length);
-    scan = CompleteAmount(talvok::detail::ScanPaddedAmount(padded, length));
+    if (length >= 8) {
+      std::memcpy(padded, text, 8);
+      std::memcpy(padded + length - 8, text + length - 8, 8);
+    } else if (length >= 4) {
+      std::memcpy(padded, text, 4);
+      std::memcpy(padded + length - 4, text + length - 4, 4);
+    } else {
+      for (std::size_t i = 0; i < length; ++i) padded[i] = text[i];
+    }
+    const AmountScan scan = talvok::detail::ScanPaddedAmount(padded, length);
+    if (scan.fault == AmountFault::kNone && HasDigit(scan.amount)) {
+      if (out != nullptr && size > kMaxUpperUtf8) {
+        // The writer's scratch room fits in `out`.
+        r.length = talvok::detail::WriteUpperUtf8(scan.amount, out);
+        out[r.length] = '\0';
+        return TALVOK_OK;
+      }
+      char words[kMaxUpperUtf8];
+      return Deliver(std::string_view(words, talvok::detail::WriteUpperUtf8(scan.amount, words)),
+                     out, size, r);
+    }
   }
-  if (length > kMaxAmountLength || scan.fault != AmountFault::kNone) {
-    // The general path finds the fault, or that the text is not UTF-8, where
-    // talvok-cli finds it.
-    const std::string_view bytes = View(text, length);
-    const LineText gathered = Gather(bytes, LineForm::kAmount, kMaxAmountLength + 1);
-    if (!gathered.valid_utf8()) return NotUtf8(bytes, gathered.bad_byte(), out, size, r);
-    const std::u16string_view units = gathered.kept();
-    scan = CompleteAmount(ScanAmount(units.data(), units.size()));
-    return RefuseAmount(bytes, gathered, scan, out, size, r);
-  }
-  char words[kMaxUpperUtf8];
-  return Deliver(std::string_view(words, talvok::detail::WriteUpperUtf8(scan.amount, words)), out,
-                 size, r);
+  return RefuseConversion(View(text, length), out, size, r);
 }
 
 talvok_status talvok_clean(const char* text, std::size_t length, char* out, std::size_t size,

@@ -15,7 +15,7 @@ stages=(
   web "the web page: its module against the native build in node, the page in Debian's chromium; the npm package in node and chromium (scripts/stages/test-web.sh)"
   deb "Debian package from the native build, checked without installing it (scripts/stages/check-deb.sh)"
   qt6 "the Linux dialog built with Qt 6 (the native build uses Qt 5), and its tests"
-  sanitize "native tests under AddressSanitizer and UBSan"
+  sanitize "native tests under AddressSanitizer and UBSan; the C library's thread test under ThreadSanitizer"
   fuzz "fuzz targets, a short run"
   i686 "core/ and talvok-cli as the shipped 32-bit code (preset linux-i686), under qemu-i386"
   arm64 "arm64 build, its tests and its package under qemu-aarch64 (scripts/stages/test-arm64.sh, in a PID namespace of its own)"
@@ -107,6 +107,14 @@ stage_sanitize() {
   cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTALVOK_SANITIZE=ON >/dev/null
   cmake --build build/sanitize -j "$jobs"
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+  # The C library called from many threads at once, under ThreadSanitizer:
+  # the library and its thread test alone.
+  local started=$SECONDS
+  cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVOK_TSAN=ON \
+    -DTALVOK_BUILD_BENCHMARKS=OFF >/dev/null
+  cmake --build build/tsan -j "$jobs" --target capi_threads_tests
+  ctest --test-dir build/tsan -R CApiThreads --output-on-failure
+  echo "ThreadSanitizer: $((SECONDS - started)) s"
 }
 
 stage_fuzz() {

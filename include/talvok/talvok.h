@@ -6,7 +6,8 @@
  * C99 and C++. Every text, in and out, is UTF-8 with an explicit length; a
  * text handed in need not end in NUL and may hold any bytes. The caller owns
  * every buffer: a result is written into `out` (with a NUL after it, which
- * the room given must include); TALVOK_MAX_RESULT bytes are always enough.
+ * the room given must include); TALVOK_MAX_RESULT bytes are always enough
+ * but for talvok_clean, whose result is never longer than its text.
  * No function allocates memory, keeps state between calls or prints:
  * every function may be called from any number of threads at once.
  *
@@ -29,8 +30,8 @@ extern "C" {
 #define TALVOK_API __attribute__((visibility("default")))
 #endif
 
-/* Room for any result of any function, its NUL included: the longest
- * uppercase amount, reason or check answer fits. */
+/* Room for any result of any function but talvok_clean, its NUL included:
+ * the longest uppercase amount, reading, date, reason or check answer fits. */
 #define TALVOK_MAX_RESULT 512
 
 /* What a call did. */
@@ -196,8 +197,8 @@ TALVOK_API talvok_status talvok_convert(const char* text, size_t length, unsigne
  * talvok-cli --clean do: spaces go, a full-width full stop becomes '.', the
  * line breaks at the end go, one currency sign (¥ or ￥) in front goes, and
  * commas go only where each separates thousands. Never longer than the
- * text. TALVOK_OK (whether or not the result is an amount) or a refusal of
- * a text that is not UTF-8. */
+ * text: `length` + 1 bytes of room always do. TALVOK_OK (whether or not
+ * the result is an amount) or a refusal of a text that is not UTF-8. */
 TALVOK_API talvok_status talvok_clean(const char* text, size_t length, char* out, size_t size,
                                       talvok_result* result);
 
@@ -231,7 +232,11 @@ TALVOK_API talvok_status talvok_date_read(const char* text, size_t length, unsig
 
 /* Words the reason for the fault in `result`, as the call that filled it
  * found it: in English as talvok-cli says it ("a second point"), in Chinese
- * as the web page does. TALVOK_BAD_ARGUMENT for a result without a fault. */
+ * as the web page does. `*length` (when `length` is not NULL) receives the
+ * reason's length, or for TALVOK_BUFFER_TOO_SMALL the size `out` needs, NUL
+ * included. A reason may quote the character at fault, whatever it is (a
+ * NUL too). TALVOK_BAD_ARGUMENT for a result without a fault, or a language
+ * not named above. */
 TALVOK_API talvok_status talvok_describe(const talvok_result* result, talvok_language language,
                                          char* out, size_t size, size_t* length);
 

@@ -202,6 +202,19 @@ TEST_F(CliTest, LinesOfEveryKindSideBySide) {
   EXPECT_EQ(r.exit_code, 1);
 }
 
+// An amount needs a digit: a lone point is refused when converting and in a
+// pair; the empty amount keeps its empty line.
+TEST_F(CliTest, ALonePointIsNoAmount) {
+  const Result r = Run({"--", ".", "", ".5", "12."});
+  EXPECT_EQ(Lines(r.out), (LineList{"", "", "零元伍角整", "壹拾贰元整"}));
+  EXPECT_EQ(r.err, "talvok-cli: argument 1, character 1: no digit in the amount\n");
+  EXPECT_EQ(r.exit_code, 1);
+  const Result pairs = Run({"--check", "--clean"}, ".\t零元整\n¥.\t零元整\n.5\t伍角\n");
+  EXPECT_EQ(Lines(pairs.out),
+            (LineList{"invalid: amount, character 1: no digit in the amount",
+                      "invalid: amount, character 2: no digit in the amount", "ok"}));
+}
+
 TEST_F(CliTest, InputThatIsNotUtf8IsRefusedLineByLine) {
   const Result r = Run({}, "1\n\xC0\xB1\n2\xED\xA0\x80\n\xE5\xA3\n3\n");
   EXPECT_EQ(Lines(r.out), (LineList{"壹元整", "", "", "", "叁元整"}));

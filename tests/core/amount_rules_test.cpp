@@ -10,6 +10,36 @@ namespace {
 using test::U16;
 using test::U8;
 
+// A complete amount (talvok-cli's, the library's) needs a digit; the shapes
+// passed through while typing stay acceptable to IsValidAmountText above.
+TEST(CompleteAmount, RefusesAnAmountWithoutADigitAndWordsItInBothLanguages) {
+  struct Case {
+    const char* text;
+    AmountFault fault;
+    std::size_t offset;
+    const char* chinese;
+  };
+  const Case cases[] = {
+      {".", AmountFault::kNoDigit, 0, "第1个字「.」：金额中没有数字"},
+      {"", AmountFault::kNoDigit, 0, "金额中没有数字"},
+      {"12.", AmountFault::kNone, 0, ""},
+      {".5", AmountFault::kNone, 0, ""},
+      {"0", AmountFault::kNone, 0, ""},
+      // Another fault comes first: the text is no amount shape at all.
+      {"..", AmountFault::kSecondPoint, 1, "第2个字「.」：第二个小数点"},
+      {"x", AmountFault::kBadCharacter, 0, "第1个字「x」：「x」不是数字或小数点"},
+  };
+  for (const Case& c : cases) {
+    const std::u16string text = U16(c.text);
+    const AmountScan scan = CompleteAmount(ScanAmount(text.data(), text.size()));
+    EXPECT_EQ(scan.fault, c.fault) << c.text;
+    EXPECT_EQ(scan.offset, c.offset) << c.text;
+    EXPECT_EQ(U8(DescribeAmountFaultInChinese(scan.fault, scan.offset, text).view()), c.chinese)
+        << c.text;
+  }
+  EXPECT_STREQ(DescribeAmountFault(AmountFault::kNoDigit), "no digit in the amount");
+}
+
 struct ValidityCase {
   const char* text;  // UTF-8
   bool valid;

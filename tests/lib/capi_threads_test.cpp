@@ -1,9 +1,9 @@
 // Every function of the library called from several threads at once, each
 // with its own buffers, gives each thread the answers one thread alone gets.
 // Built and run under ThreadSanitizer too (TALVOK_TSAN), which would see any
-// state the calls share.
-#include <gtest/gtest.h>
-
+// state the calls share. A plain program, not a GoogleTest one, so that the
+// ThreadSanitizer build compiles little more than the library.
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,7 +43,9 @@ std::string Round(int seed) {
   return got;
 }
 
-TEST(CApiThreads, ManyThreadsAtOnceGetWhatOneThreadGets) {
+}  // namespace
+
+int main() {
   constexpr int kThreads = 8;
   constexpr int kRounds = 200;
   std::vector<std::string> want(kRounds);
@@ -59,7 +61,12 @@ TEST(CApiThreads, ManyThreadsAtOnceGetWhatOneThreadGets) {
     });
   }
   for (std::thread& thread : threads) thread.join();
-  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
+  int failed = 0;
+  for (int t = 0; t < kThreads; ++t) {
+    if (wrong[t] != 0) std::printf("thread %d: %d rounds answered otherwise\n", t, wrong[t]);
+    failed += wrong[t];
+  }
+  std::printf("%d threads, %d rounds each of every function: %d answered otherwise\n", kThreads,
+              kRounds, failed);
+  return failed == 0 ? 0 : 1;
 }
-
-}  // namespace

@@ -17,6 +17,10 @@ fail() {
   echo "consumers_test: $*" >&2
   bad=1
 }
+# The programs' install tree (what the Debian package packs) has none of it.
+cmake --install "$build" --prefix "$work/programs" >/dev/null
+leaked=$(find "$work/programs" -name 'libtalvok*' -o -name 'talvok.h' -o -name 'talvok.pc' -o -name 'talvok.3')
+[[ -z $leaked ]] || fail "a plain cmake --install puts the library's files too: $leaked"
 
 # The README's example and what it says the example prints.
 awk '/^## As a library/ {in_section = 1} /^## The Debian package/ {in_section = 0}
