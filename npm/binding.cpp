@@ -41,6 +41,9 @@ EXPORT(npm_area) char* NpmArea(std::size_t size) {
   return large_area;
 }
 
+// The bytes the static area holds: a call that fits needs no npm_area.
+EXPORT(npm_small_area_size) std::size_t NpmSmallAreaSize() { return sizeof small_area; }
+
 // The result every call is given, and its fields.
 EXPORT(npm_result) talvok_result* NpmResult() { return &result; }
 EXPORT(npm_fault) int NpmFault() { return result.fault; }

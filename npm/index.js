@@ -120,6 +120,8 @@ function describe(language) {
 }
 
 const result = x.npm_result();
+const smallArea = x.npm_area(1);
+const smallAreaSize = x.npm_small_area_size();
 
 // Calls `call(text, length, [text2, length2,] out, size, result)` with the
 // texts in UTF-8 and room for the answer (`room` bytes, or enough when
@@ -130,8 +132,8 @@ function run(call, room, s, s2) {
   for (;;) {
     // Each UTF-16 unit takes at most 3 bytes of UTF-8.
     const inSize = (s.length + (s2 === undefined ? 0 : s2.length)) * 3;
-    const size = Math.max(room ?? MAX_RESULT, 1);
-    const area = x.npm_area(inSize + size);
+    const size = room === null ? MAX_RESULT : Math.max(room, 1);
+    const area = inSize + size <= smallAreaSize ? smallArea : x.npm_area(inSize + size);
     if (!area) throw new RangeError('talvok: the text is too long for the memory');
     const n = put(s, area);
     let status;
@@ -174,40 +176,53 @@ export const version = (() => {
   return get(at, memory().indexOf(0, at) - at);
 })();
 
+// The library's calls as run() makes them; `set` holds the options of the
+// call being made (one closure each, not one per call).
+let set = 0;
+const convert = (t, n, out, size, r) => x.talvok_convert(t, n, set, out, size, r);
+const checkAmount = (t, n, _out, _size, r) => x.talvok_check_amount(t, n, r);
+const cleanText = (t, n, out, size, r) => x.talvok_clean(t, n, out, size, r);
+const readUpperText = (t, n, out, size, r) => x.talvok_read_upper(t, n, set, out, size, r);
+const checkTexts = (a, an, u, un, out, size, r) => x.talvok_check(a, an, u, un, set, out, size, r);
+const dateToUpperText = (t, n, out, size, r) => x.talvok_date_to_upper(t, n, out, size, r);
+const readDateText = (t, n, out, size, r) => x.talvok_date_read(t, n, set, out, size, r);
+
 /** The uppercase of an amount: toUpper('1234.56') is 壹仟贰佰叁拾肆元伍角陆分. */
 export function toUpper(amount, options) {
-  const set = bits(options, WRITE, 'options');
-  run((t, n, out, size, r) => x.talvok_convert(t, n, set, out, size, r), null, text(amount, 'amount'));
+  const s = text(amount, 'amount');
+  set = bits(options, WRITE, 'options');
+  run(convert, null, s);
   return answer();
 }
 
 /** Throws a TalvokError unless `amount` is an amount written with digits. */
 export function check(amount) {
-  run((t, n, _out, _size, r) => x.talvok_check_amount(t, n, r), 0, text(amount, 'amount'));
+  run(checkAmount, 0, text(amount, 'amount'));
 }
 
 /** A text pasted from a spreadsheet tidied as Paste-and-copy tidies it:
  * clean('¥1,234.50') is '1234.50'. Whether or not the result is an amount. */
 export function clean(value) {
   const s = text(value, 'text');
-  run((t, n, out, size, r) => x.talvok_clean(t, n, out, size, r), s.length * 3 + 1, s);
+  run(cleanText, s.length * 3 + 1, s);
   return answer();
 }
 
 /** An uppercase amount read back into digits as talvok-cli --reverse prints
  * them: readUpper('壹元伍角整') is '1.5'. */
 export function readUpper(upper, options) {
-  const set = bits(options, READ, 'options');
-  run((t, n, out, size, r) => x.talvok_read_upper(t, n, set, out, size, r), null, text(upper, 'text'));
+  const s = text(upper, 'text');
+  set = bits(options, READ, 'options');
+  run(readUpperText, null, s);
   return answer();
 }
 
 /** A written pair checked: {ok, amount, upper}, the amounts each side names
  * ('1234.56'). A side that cannot be read throws, its `side` named. */
 export function checkPair(amount, upper, options) {
-  const set = bits(options, READ, 'options');
-  const status = run((a, an, u, un, out, size, r) => x.talvok_check(a, an, u, un, set, out, size, r), null,
-                     text(amount, 'amount'), text(upper, 'upper'));
+  const a = text(amount, 'amount'), u = text(upper, 'upper');
+  set = bits(options, READ, 'options');
+  const status = run(checkTexts, null, a, u);
   return {ok: status === OK, amount: fenDigits(x.npm_amount_fen()), upper: fenDigits(x.npm_upper_fen())};
 }
 
@@ -220,13 +235,14 @@ export function dateToUpper(date) {
     const pad = (n, width) => String(n).padStart(width, '0');
     date = `${pad(date.getFullYear(), 4)}-${pad(date.getMonth() + 1, 2)}-${pad(date.getDate(), 2)}`;
   }
-  run((t, n, out, size, r) => x.talvok_date_to_upper(t, n, out, size, r), null, text(date, 'date'));
+  run(dateToUpperText, null, text(date, 'date'));
   return answer();
 }
 
 /** An uppercase date read back as 'YYYY-MM-DD'. */
 export function readDate(upper, options) {
-  const set = bits(options, READ, 'options');
-  run((t, n, out, size, r) => x.talvok_date_read(t, n, set, out, size, r), null, text(upper, 'text'));
+  const s = text(upper, 'text');
+  set = bits(options, READ, 'options');
+  run(readDateText, null, s);
   return answer();
 }
