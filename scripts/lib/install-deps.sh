@@ -53,6 +53,8 @@ test=(
   clang-14 lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
   binaryen
   chromium
+  # The npm package's TypeScript declarations, type-checked by Debian's tsc.
+  node-typescript
   # The shipped 32-bit Windows programs under 32-bit Wine, where the kernel
   # runs i686 code.
   wine32:i386

@@ -29,15 +29,15 @@ NODE_PATH=$PWD/$modules/node_modules bash tests/qt/with-xvfb.sh \
 
 # The npm package, installed from its tarball into a project of its own
 # (no registry needed: it has no dependencies) and tested there with node's
-# test runner: its functions, the tables against talvok-cli, and a page in
-# chromium importing it.
+# test runner: its functions, the tables against talvok-cli, its TypeScript
+# declarations, and a page in chromium importing it.
 rm -rf build/npm-dist
 bash scripts/lib/build-npm.sh build/npm build/npm-dist
 project=build/npm-tests
 rm -rf "$project"
 mkdir -p "$project"
 echo '{"private": true, "type": "module"}' >"$project/package.json"
-cp tests/npm/*.test.js "$project/"
+cp tests/npm/*.test.js tests/npm/consumer.ts "$project/"
 (cd "$project" && npm install --offline --no-audit --no-fund --loglevel=error ../npm-dist/talvok-*.tgz)
 (cd "$project" && TALVOK_CLI=$OLDPWD/build/native/bin/talvok-cli TALVOK_WEB_MODULES=$OLDPWD/$modules/node_modules \
   node --test)
