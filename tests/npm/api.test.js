@@ -38,7 +38,8 @@ test('toUpper', () => {
     ['12a', 104, 2], ['1.234', 102, 4], ['1.2.3', 103, 3], ['1234567890123', 101, 12],
     ['', 105, null], ['-1', 104, 0], ['１２', 104, 0], ['壹拾a', 104, 0],
     // Characters outside the BMP take two units: the index is where the
-    // fault's first unit is.
+    // fault's first unit is. (No rule admits one, so one is always the
+    // fault itself; an index past one is not to be had.)
     ['😀12', 104, 0], ['12😀', 104, 2], ['壹😀', 104, 0], ['1😀😀', 104, 1],
   ]) {
     assert.deepEqual(refusal(() => talvok.toUpper(amount)), {code, index}, amount);
