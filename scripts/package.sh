@@ -8,6 +8,8 @@
 #   talvok_VERSION_amd64.deb                talvok and talvok-cli for Debian (make-deb.sh)
 #   talvok_VERSION_arm64.deb                the same for arm64 (linux-arm64)
 #   talvok-VERSION-web.html                 the web page, one self-contained file (build-web.sh)
+#   talvok-RELEASE.tgz                      the npm package talvok (build-npm.sh); RELEASE is
+#                                           the release's three numbers, as npm versions have
 #   SHA256SUMS                              the checksums of all of them
 # VERSION is the file version in product/version.h, which each executable's
 # version information must name. The same commit gives the same bytes
@@ -180,6 +182,13 @@ web_page() {
   chmod 0644 "$out/talvok-$version-web.html"
 }
 
+# The npm package as npm pack writes it (fixed times, modes and order).
+npm_package() {
+  (cd "$src" && bash scripts/lib/build-npm.sh "$work/npm" "$work/npm-dist") >/dev/null
+  for f in "$work/npm"/*; do check_no_build_path "$f"; done
+  cp "$work/npm-dist"/talvok-*.tgz "$out/"
+}
+
 build mingw-i686 Talvok talvok-cli
 build mingw-x86_64 Talvok talvok-cli
 # All the Debian package holds: talvok-cli, the Linux dialog and its helper,
@@ -196,6 +205,7 @@ linux_tarball arm64 linux-arm64 aarch64-linux-gnu-strip
 debian_package "$(dpkg --print-architecture)" native
 debian_package arm64 linux-arm64
 web_page
+npm_package
 
 mapfile -t files < <(cd "$out" && LC_ALL=C ls)
 (cd "$out" && sha256sum -- "${files[@]}" >SHA256SUMS)

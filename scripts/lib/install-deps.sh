@@ -56,6 +56,8 @@ test=(
   chromium firefox-esr
   # The Python module's tests, with Debian's python3 and pytest.
   python3 python3-pytest
+  # The npm package's TypeScript declarations, type-checked by Debian's tsc.
+  node-typescript
   # The shipped 32-bit Windows programs under 32-bit Wine, where the kernel
   # runs i686 code.
   wine32:i386

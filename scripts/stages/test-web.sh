@@ -6,7 +6,8 @@
 # of its own (with-xvfb.sh), with xclip as the other program on the
 # clipboard. puppeteer-core comes from the npm registry at the versions in
 # tests/web/package-lock.json; it downloads no browser. Needs the native
-# build (web_table_dump, talvok-cli).
+# build (web_table_dump, talvok-cli). Then the npm package (build-npm.sh),
+# installed from its tarball and tested in node and chromium.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 started=$SECONDS
@@ -37,5 +38,20 @@ for engine in chromium firefox; do
     node tests/web/page_test.js build/web/talvok.html "$engine" || failed=1
   echo "web stage: the page tests in $engine: $((SECONDS - engine_started)) s"
 done
+
+# The npm package, installed from its tarball into a project of its own
+# (no registry needed: it has no dependencies) and tested there with node's
+# test runner: its functions, the tables against talvok-cli, its TypeScript
+# declarations, and a page in chromium importing it.
+rm -rf build/npm-dist
+bash scripts/lib/build-npm.sh build/npm build/npm-dist
+project=build/npm-tests
+rm -rf "$project"
+mkdir -p "$project"
+echo '{"private": true, "type": "module"}' >"$project/package.json"
+cp tests/npm/*.test.js tests/npm/consumer.ts "$project/"
+(cd "$project" && npm install --offline --no-audit --no-fund --loglevel=error ../npm-dist/talvok-*.tgz)
+(cd "$project" && TALVOK_CLI=$OLDPWD/build/native/bin/talvok-cli TALVOK_WEB_MODULES=$OLDPWD/$modules/node_modules \
+  node --test)
 echo "web stage: $((SECONDS - started)) s"
 exit "$failed"
