@@ -9,12 +9,14 @@
 // that runs out ends the call with a trap (there is no unwinding here); the
 // script then throws this instance away and starts a fresh one with the
 // state from before the call, so that no action is left half done.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/amount_rules.h"
 #include "core/date_rule.h"
@@ -165,6 +167,81 @@ std::u16string_view AmountReason(AmountFault fault) {
   return {};
 }
 
+// The column group (批量转换). Why a line of a column is refused: the amount
+// faults, by their own numbers, and a line with a tab, which is a row of
+// several cells.
+#define TALVOK_COLUMN_FAULTS(X) \
+  X(None)                       \
+  X(TooManyIntegerDigits)       \
+  X(TooManyFractionDigits)      \
+  X(SecondPoint)                \
+  X(BadCharacter)               \
+  X(NoDigit)                    \
+  X(Tab)
+#define TALVOK_COLUMN_ENUMERATOR(name) kColumn##name,
+enum ColumnFault : int { TALVOK_COLUMN_FAULTS(TALVOK_COLUMN_ENUMERATOR) };
+#undef TALVOK_COLUMN_ENUMERATOR
+static_assert(kColumnTooManyIntegerDigits == static_cast<int>(AmountFault::kTooManyIntegerDigits) &&
+                  kColumnTooManyFractionDigits ==
+                      static_cast<int>(AmountFault::kTooManyFractionDigits) &&
+                  kColumnSecondPoint == static_cast<int>(AmountFault::kSecondPoint) &&
+                  kColumnBadCharacter == static_cast<int>(AmountFault::kBadCharacter) &&
+                  kColumnNoDigit == static_cast<int>(AmountFault::kNoDigit),
+              "a line's fault is its amount fault");
+
+// The most a column takes at once; a larger one is refused before it is
+// converted, so that a paste never freezes the tab. Its message names them.
+constexpr std::size_t kMaxColumnLines = 100000;
+constexpr std::size_t kMaxColumnUnits = 4000000;
+
+// The column group's words; # stands for a number the page puts in.
+#define TALVOK_COLUMN_TEXTS(X)                                                  \
+  /* a line with a tab: cells of a row */                                       \
+  X(Tab, u"有制表符：一行只能有一个金额，请只复制一列")                         \
+  /* a column beyond kMaxColumnLines or kMaxColumnUnits */                      \
+  X(TooLarge, u"一次最多转换100000行、4000000个字符，本次未转换。请分批粘贴。") \
+  /* before a refused line's reason */                                          \
+  X(Line, u"第#行：")                                                           \
+  /* the lines converted, and those refused */                                  \
+  X(Lines, u"共#行")                                                            \
+  X(Refused, u"，#行有误：")                                                    \
+  /* refused lines beyond those listed */                                       \
+  X(More, u"另有#行有误，未列出")                                               \
+  /* while a long column is converted */                                        \
+  X(Working, u"正在转换：#/#行")                                                \
+  /* Copy with an empty column */                                               \
+  X(NothingToCopy, u"请先填写要转换的金额，每行一个。")                         \
+  /* a copy the browser rejected */                                             \
+  X(CopyFailed, u"抱歉，大写金额列未能放到剪贴板上。\n请按“复制”再试一次。")
+#define TALVOK_COLUMN_TEXT(name, text) text,
+constexpr std::u16string_view kColumnTexts[] = {TALVOK_COLUMN_TEXTS(TALVOK_COLUMN_TEXT)};
+#undef TALVOK_COLUMN_TEXT
+#define TALVOK_COLUMN_TEXT(name, text) kColumnText##name,
+enum ColumnText : int { TALVOK_COLUMN_TEXTS(TALVOK_COLUMN_TEXT) };
+#undef TALVOK_COLUMN_TEXT
+static_assert(kMaxColumnLines == 100000 && kMaxColumnUnits == 4000000, "TooLarge names the limits");
+
+// Each line's fault (ColumnFault) and the place of the character that shows
+// it, in UTF-16 units of the line as written.
+std::vector<std::uint8_t> column_faults;
+std::vector<std::uint32_t> column_offsets;
+
+// Where the unit at `offset` of the tidied `kept` stands in `line` as
+// written. The clean-up only leaves units out (spaces, the sign in front,
+// thousands commas: when it leaves one out, `kept` has none of its kind) and
+// makes ． a '.', so matching each unit with the first that can be it finds
+// the one it came from.
+std::size_t WrittenOffset(std::u16string_view line, std::u16string_view kept, std::size_t offset) {
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < line.size() && k < kept.size(); ++i) {
+    if (line[i] == kept[k] || (line[i] == u'\uFF0E' && kept[k] == u'.')) {
+      if (k == offset) return i;
+      ++k;
+    }
+  }
+  return line.size();
+}
+
 }  // namespace
 }  // namespace talvok
 
@@ -212,6 +289,12 @@ EXPORT(reading_text_names) const char* ReadingTextNames() {
 }
 EXPORT(page_text_names) const char* PageTextNames() {
   return TALVOK_PAGE_TEXTS(TALVOK_DATE_TEXT_NAME);  // named as the date texts are
+}
+EXPORT(column_fault_names) const char* ColumnFaultNames() {
+  return TALVOK_COLUMN_FAULTS(TALVOK_NAME);
+}
+EXPORT(column_text_names) const char* ColumnTextNames() {
+  return TALVOK_COLUMN_TEXTS(TALVOK_DATE_TEXT_NAME);
 }
 // Each notice's words, by its number.
 EXPORT(notice_text_data) const char16_t* NoticeTextData(int notice) {
@@ -352,6 +435,77 @@ EXPORT(upper_date_offset) std::size_t UpperDateOffset() { return upper_date_offs
 // The readings' Copy messages, as reading_text_names numbers them.
 EXPORT(reading_text_data) const char16_t* ReadingTextData(int n) { return kReadingTexts[n].data(); }
 EXPORT(reading_text_size) std::size_t ReadingTextSize(int n) { return kReadingTexts[n].size(); }
+
+// The column group: the input slot holds lines, each but the last ended by
+// '\n'. Each line is tidied as a pasted cell is and converted: its uppercase,
+// or nothing when it is empty or refused, followed by '\n', into the output
+// slot, so that every row keeps its place; its fault and place into
+// column_faults and column_offsets; the reasons of the first `reasons_wanted`
+// refused lines, each followed by '\n', into the reason slot. One call for
+// many lines: the page sends a whole column, or a long one in slices.
+// Returns the number of lines.
+EXPORT(convert_column) std::size_t ConvertColumn(std::size_t reasons_wanted) {
+  const std::u16string_view column = slots[kInput];
+  std::u16string& out = slots[kOutput];
+  std::u16string& reasons = slots[kReason];
+  out.clear();
+  reasons.clear();
+  column_faults.clear();
+  column_offsets.clear();
+  std::u16string tidied;
+  char16_t upper[kMaxUpperLength];
+  for (std::size_t start = 0;;) {
+    const std::size_t end = std::min(column.find(u'\n', start), column.size());
+    const std::u16string_view line = column.substr(start, end - start);
+    int fault = kColumnNone;
+    std::size_t offset = 0;
+    const std::size_t tab = line.find(u'\t');
+    if (tab != line.npos) {
+      fault = kColumnTab;
+      offset = tab;
+    } else {
+      tidied.assign(line);
+      CleanPastedAmountInPlace(tidied);
+      // An empty cell keeps its empty row; any other needs a digit, as
+      // talvok-cli --clean judges a line. One scan for the verdict and the
+      // words.
+      if (!tidied.empty()) {
+        const AmountScan scan = CompleteAmount(ScanAmountUnits(tidied.data(), tidied.size()));
+        if (scan.fault != AmountFault::kNone) {
+          fault = static_cast<int>(scan.fault);
+          offset = WrittenOffset(line, tidied, scan.offset);
+        } else {
+          out.append(upper, WriteUpperUtf16(scan.amount, upper));
+        }
+      }
+    }
+    out += u'\n';
+    if (fault != kColumnNone && reasons_wanted > 0) {
+      --reasons_wanted;
+      if (fault == kColumnTab) {
+        reasons += kColumnTexts[kColumnTextTab];
+      } else {
+        reasons +=
+            DescribeAmountFaultInChinese(static_cast<AmountFault>(fault), offset, line).view();
+      }
+      reasons += u'\n';
+    }
+    column_faults.push_back(static_cast<std::uint8_t>(fault));
+    column_offsets.push_back(static_cast<std::uint32_t>(offset));
+    if (end == column.size()) break;
+    start = end + 1;
+  }
+  return column_faults.size();
+}
+EXPORT(column_faults_data) const std::uint8_t* ColumnFaultsData() { return column_faults.data(); }
+EXPORT(column_offsets_data) const std::uint32_t* ColumnOffsetsData() {
+  return column_offsets.data();
+}
+EXPORT(max_column_lines) std::size_t MaxColumnLines() { return kMaxColumnLines; }
+EXPORT(max_column_units) std::size_t MaxColumnUnits() { return kMaxColumnUnits; }
+// The column group's words, as column_text_names numbers them.
+EXPORT(column_text_data) const char16_t* ColumnTextData(int n) { return kColumnTexts[n].data(); }
+EXPORT(column_text_size) std::size_t ColumnTextSize(int n) { return kColumnTexts[n].size(); }
 
 // What a throw would need. Nothing unwinds in this build: a throw (a
 // std::bad_alloc from the model's own allocations) ends the call with a trap,

@@ -16,9 +16,14 @@ const DateText = {copyFailed: 0, nothingToCopy: 1, refused: 2};
 const ReadingText = {copyFailed: 0, nothingToCopy: 1, refused: 2};
 const PageText = {notPasted: 0, nothingToPaste: 1, emptyClipboard: 2, notAllowed: 3, emptyAfterPrompt: 4,
                   writeExpired: 5};
+const ColumnFault = {none: 0, tooManyIntegerDigits: 1, tooManyFractionDigits: 2, secondPoint: 3,
+                     badCharacter: 4, noDigit: 5, tab: 6};
+const ColumnText = {tab: 0, tooLarge: 1, line: 2, lines: 3, refused: 4, more: 5, working: 6,
+                    nothingToCopy: 7, copyFailed: 8};
 const Named = {notice_names: Notice, paste_read_names: PasteRead, copy_outcome_names: CopyOutcome,
                slot_names: Slot, effect_names: Effect, date_text_names: DateText,
-               reading_text_names: ReadingText, page_text_names: PageText};
+               reading_text_names: ReadingText, page_text_names: PageText,
+               column_fault_names: ColumnFault, column_text_names: ColumnText};
 
 // Throws unless `names`, the module's `list` in its order, are `ours` by
 // number: a list numbered otherwise would show the wrong words or do the
@@ -30,6 +35,18 @@ function checkNames(list, ours, names) {
     throw new Error(`web/core.js numbers ${list} as ${mine.join(', ')}; ` +
                     `the module as ${names.join(', ')}`);
   }
+}
+
+// A column as a spreadsheet copies it: CRLF, LF or CR line ends, and one
+// line break after the last row, which makes no row of its own. The rows
+// separated by '\n', and how many there are (none for an empty text).
+function columnRows(text) {
+  if (text.includes('\r')) text = text.replace(/\r\n?/g, '\n');
+  if (text.endsWith('\n')) text = text.slice(0, -1);
+  else if (!text) return {text, count: 0};
+  let count = 1;
+  for (let at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) ++count;
+  return {text, count};
 }
 
 function TalvokCore(module) {
@@ -73,6 +90,9 @@ function TalvokCore(module) {
   const readingTexts = Object.values(ReadingText).map((n) => text(x.reading_text_data(n),
                                                                   x.reading_text_size(n)));
   const pageTexts = Object.values(PageText).map((n) => text(x.page_text_data(n), x.page_text_size(n)));
+  const columnTexts = Object.values(ColumnText).map((n) => text(x.column_text_data(n),
+                                                                x.column_text_size(n)));
+  const maxColumnLines = x.max_column_lines() >>> 0, maxColumnUnits = x.max_column_units() >>> 0;
 
   // After a trap: a fresh instance whose model holds the texts from before.
   function recover(e) {
@@ -117,6 +137,7 @@ function TalvokCore(module) {
 
   return {
     notices, names, caption, homePage, maxPastedLength, dateTexts, readingTexts, pageTexts,
+    columnTexts, maxColumnLines, maxColumnUnits,
     // What Copy places.
     upper: () => state.upper,
     lower: () => state.lower,
@@ -205,12 +226,33 @@ function TalvokCore(module) {
         return null;
       }
     },
+    // Lines separated by '\n' (no line break after the last), each tidied as
+    // a pasted cell and converted, in one call: {count, upper, faults,
+    // offsets, reasons}: `upper` each line's uppercase (empty when the line is
+    // empty or refused) followed by '\n'; `faults` and `offsets` each line's
+    // ColumnFault and the place of its character in the line; `reasons` the
+    // Chinese reasons of the first `reasonsWanted` refused lines. null when
+    // memory ran out.
+    column(lines, reasonsWanted) {
+      try {
+        put(Slot.input, lines);
+        const count = x.convert_column(reasonsWanted) >>> 0;
+        const upper = get(Slot.output);
+        const reasons = get(Slot.reason);
+        return {count, upper, reasons: reasons ? reasons.slice(0, -1).split('\n') : [],
+                faults: new Uint8Array(x.memory.buffer, x.column_faults_data(), count).slice(),
+                offsets: new Uint32Array(x.memory.buffer, x.column_offsets_data(), count).slice()};
+      } catch (e) {
+        recover(e);
+        return null;
+      }
+    },
     // For the tests: memory taken up to `units` more, as other work would.
     occupy: (units) => act(null, () => x.slot_resize(Slot.reason, units)),
   };
 }
 
 if (typeof module !== 'undefined') {
-  module.exports = {TalvokCore, checkNames, Notice, PasteRead, CopyOutcome, Slot, Effect, DateText,
-                    ReadingText, PageText};
+  module.exports = {TalvokCore, checkNames, columnRows, Notice, PasteRead, CopyOutcome, Slot, Effect, DateText,
+                    ReadingText, PageText, ColumnFault, ColumnText};
 }

@@ -367,6 +367,142 @@
     }
   });
 
+  // A column at once: one amount a line, as a spreadsheet copies a column;
+  // the uppercase column beside it, row for row, a refused line empty there
+  // and listed below with its reason. A long column is converted in slices,
+  // the page answering between them; a new edit drops the work in progress.
+  const column = $('column'), columnUpper = $('column-upper');
+  const columnStatus = $('column-status'), columnFaults = $('column-faults');
+  const said = (n, ...numbers) => numbers.reduce((t, k) => t.replace('#', k), core.columnTexts[n]);
+  const kSlice = 20000;       // lines per call into the module: about 10 ms
+  const kListed = 1000;       // refused lines listed with their reasons
+  let columnRun = 0;          // the edit the work in progress is for
+  let columnDone = Promise.resolve();
+  let columnCopy = '';        // what Copy places: every row and its line break
+  const nextTask = () => new Promise((r) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => r();
+    channel.port2.postMessage(0);
+  });
+  const tooLarge = (text, rows) => text.length > core.maxColumnUnits ||
+      (rows || columnRows(text)).count > core.maxColumnLines;
+  // The uppercase column shows only the rows in sight, each as high as a
+  // row of the field: a browser lays out a field of 100,000 lines for
+  // seconds, and the field's own rows are the user's.
+  const [sizer, shownRows] = columnUpper.children;
+  let upperRows = [];
+  let fieldLines = 0;  // the field's lines, a last empty one included
+  function drawRows() {
+    const style = getComputedStyle(shownRows);
+    const height = parseFloat(style.lineHeight);
+    const first = Math.max(0, Math.floor(columnUpper.scrollTop / height) - 50);
+    // As high as the field's text with its padding, so both scroll as far,
+    // also while the rows below are still being converted.
+    sizer.style.height = fieldLines * height + 2 * parseFloat(style.paddingTop) + 'px';
+    shownRows.style.top = first * height + 'px';
+    shownRows.textContent = upperRows.slice(first, first + 150).join('\n');
+  }
+  function showColumn(status, upperText, faults) {
+    columnStatus.textContent = status;
+    upperRows = upperText ? upperText.slice(0, -1).split('\n') : [];
+    drawRows();
+    // Beside the field's rows, which a paste scrolls to its end.
+    if (columnUpper.scrollTop !== column.scrollTop) columnUpper.scrollTop = column.scrollTop;
+    columnFaults.replaceChildren(...faults);
+  }
+  function refuseColumn() {
+    ++columnRun;
+    columnCopy = '';
+    columnDone = Promise.resolve();
+    fieldLines = 0;
+    showColumn(said(ColumnText.tooLarge), '', []);
+  }
+  function columnEdited() {
+    const text = column.value;
+    const rows = text.length > core.maxColumnUnits ? null : columnRows(text);
+    if (!rows || tooLarge(text, rows)) {
+      refuseColumn();
+      return;
+    }
+    fieldLines = rows.count + (text.endsWith('\n') ? 1 : 0);
+    columnDone = convertColumn(++columnRun, rows);
+  }
+  async function convertColumn(run, rows) {
+    columnCopy = '';
+    let upperText = '', refused = 0, start = 0;
+    const shown = [];
+    for (let first = 0; first < rows.count; first += kSlice) {
+      let end = start - 1;
+      for (let n = 0; n < kSlice && end < rows.text.length; ++n) {
+        const next = rows.text.indexOf('\n', end + 1);
+        end = next < 0 ? rows.text.length : next;
+      }
+      const slice = core.column(rows.text.slice(start, end), kListed - shown.length);
+      if (!slice) {
+        show(Notice.outOfMemory);
+        return;
+      }
+      start = end + 1;
+      upperText += slice.upper;
+      let reason = 0;
+      slice.faults.forEach((fault, n) => {
+        if (!fault) return;
+        ++refused;
+        if (reason >= slice.reasons.length) return;
+        const item = document.createElement('li');
+        item.textContent = said(ColumnText.line, first + n + 1) + slice.reasons[reason++];
+        item.dataset.line = first + n + 1;
+        item.dataset.fault = fault;
+        shown.push(item);
+      });
+      if (first + kSlice < rows.count) {
+        // The first rows at once, then on in the background.
+        if (first === 0) showColumn('', upperText, shown);
+        columnStatus.textContent = said(ColumnText.working, first + kSlice, rows.count);
+        await nextTask();
+        if (run !== columnRun) return;
+      }
+    }
+    if (refused > shown.length) {
+      const more = document.createElement('li');
+      more.textContent = said(ColumnText.more, refused - shown.length);
+      shown.push(more);
+    }
+    columnCopy = upperText;
+    showColumn(rows.count ? said(ColumnText.lines, rows.count) +
+                   (refused ? said(ColumnText.refused, refused) : '') : '',
+               upperText, shown);
+  }
+  column.addEventListener('input', (e) => { if (!e.isComposing) columnEdited(); });
+  column.addEventListener('compositionend', columnEdited);
+  // A paste beyond the limit never reaches the field, which would hold up
+  // the tab before any script could refuse it; the field keeps its column.
+  column.addEventListener('paste', (e) => {
+    const pasted = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
+    const value = column.value;
+    if (tooLarge(value.slice(0, column.selectionStart) + pasted + value.slice(column.selectionEnd))) {
+      e.preventDefault();
+      columnStatus.textContent = said(ColumnText.tooLarge);
+    }
+  });
+  // Rows side by side stay side by side as either field scrolls.
+  column.addEventListener('scroll', () => { columnUpper.scrollTop = column.scrollTop; });
+  columnUpper.addEventListener('scroll', () => {
+    column.scrollTop = columnUpper.scrollTop;
+    drawRows();
+  });
+  const copyColumn = () => exclusive(async () => {
+    await columnDone;
+    if (!columnCopy) {
+      present(dateWords(said(tooLarge(column.value) ? ColumnText.tooLarge : ColumnText.nothingToCopy)));
+    } else if (await write(columnCopy)) {
+      apply(core.copyWritten(CopyOutcome.copied));
+    } else {
+      present(dateWords(said(ColumnText.copyFailed)));
+    }
+  });
+  $('column-copy').addEventListener('click', copyColumn);
+
   lower.focus();
   document.documentElement.dataset.ready = '1';
 })();

@@ -1084,6 +1084,128 @@ test('a browser that cannot inflate the module says so in the page', async () =>
   }
 });
 
+// The column group (批量转换).
+const columnShown = (upper, status) => page.waitForFunction(
+    (u, s) => document.querySelector('#column-upper pre').textContent === u &&
+              document.getElementById('column-status').textContent === s,
+    {timeout: kDeadline}, upper, status).catch(async () => {
+  const got = await page.evaluate(() => [document.querySelector('#column-upper pre').textContent,
+                                         document.getElementById('column-status').textContent]);
+  throw new Error(`column shows ${JSON.stringify(got)}, want ${JSON.stringify([upper, status])}`);
+});
+const columnFaults = () => page.$$eval('#column-faults li', (items) => items.map((li) => li.textContent));
+async function pasteInto(id) {
+  await page.click('#' + id);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('a');
+  await page.keyboard.press('v');
+  await page.keyboard.up('Control');
+}
+
+test('a column: Ctrl+V of a copied column converts row for row; Copy keeps every row in place', async () => {
+  await fresh();
+  await setClipboard('¥1,234.50\r\n1,234\r\n\r\nabc\r\n12.345\r\n1\t2\r\n0.5\r\n 8 \r\n');
+  await pasteInto('column');
+  const rows = ['壹仟贰佰叁拾肆元伍角整', '壹仟贰佰叁拾肆元整', '', '', '', '', '零元伍角整', '捌元整'];
+  await columnShown(rows.join('\n'), '共8行，3行有误：');
+  expectEqual(await columnFaults(), ['第4行：第1个字「a」：「a」不是数字或小数点', '第5行：第6个字「5」：小数点后超过 2 位数字',
+                                     '第6行：有制表符：一行只能有一个金额，请只复制一列'], 'refused rows');
+  // Copy: one row a line, each ended by \n, as a spreadsheet copies a column.
+  await setClipboard('before');
+  await page.click('#column-copy');
+  expectEqual(await noticeShown(), {caption: '恭喜', text: '复制成功！'}, 'message');
+  expectEqual(readClipboard(), rows.join('\n') + '\n', 'the column on the clipboard');
+  await page.keyboard.press('Escape');
+  await noticeClosed();
+  expectEqual(await focused(), 'column-copy', 'focus after the message');
+  // The group's controls by name, and its refused rows where a screen
+  // reader finds them (over CDP: not in Firefox).
+  const snapshot = await page.accessibility.snapshot({interestingOnly: true});
+  const names = [];
+  (function walk(n) {
+    if (['textbox', 'button', 'status', 'StaticText'].includes(n.role)) names.push(n.role + ':' + n.name);
+    (n.children || []).forEach(walk);
+  })(snapshot);
+  const columnAt = names.indexOf('textbox:小写金额（每行一个）');
+  expectEqual(names.slice(columnAt, columnAt + 9),
+              ['textbox:小写金额（每行一个）', 'StaticText:大写金额（逐行对应）', 'textbox:大写金额（逐行对应）', 'status:',
+               'StaticText:共8行，3行有误：', 'StaticText:第4行：第1个字「a」：「a」不是数字或小数点',
+               'StaticText:第5行：第6个字「5」：小数点后超过 2 位数字', 'StaticText:第6行：有制表符：一行只能有一个金额，请只复制一列',
+               'button:复制'], 'the column group as a screen reader reads it');
+  expectEqual(await page.$eval('#column', (e) => e.getAttribute('aria-describedby')), 'column-status',
+              'the field described by its status');
+});
+
+test('a column: typing a line updates its row; an empty column has nothing to copy', async () => {
+  await fresh();
+  await setClipboard('before');
+  await page.click('#column-copy');
+  expectEqual((await noticeShown()).text, '请先填写要转换的金额，每行一个。', 'Copy with an empty column');
+  await page.keyboard.press('Escape');
+  await noticeClosed();
+  expectEqual(readClipboard(), 'before', 'clipboard after Copy with an empty column');
+  await typeInto('column', '12');
+  await columnShown('壹拾贰元整', '共1行');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('3x');
+  await columnShown('壹拾贰元整\n', '共2行，1行有误：');
+  expectEqual(await columnFaults(), ['第2行：第2个字「x」：「x」不是数字或小数点'], 'the refused row');
+  await page.keyboard.press('Backspace');
+  await columnShown('壹拾贰元整\n叁元整', '共2行');
+  expectEqual(await columnFaults(), [], 'no refused row');
+  // A line typed above moves the rows below, and their marks with them.
+  await page.keyboard.down('Control');
+  await page.keyboard.press('Home');
+  await page.keyboard.up('Control');
+  await page.keyboard.type('1.2.3\n');
+  await columnShown('\n壹拾贰元整\n叁元整', '共3行，1行有误：');
+  expectEqual(await columnFaults(), ['第1行：第4个字「.」：第二个小数点'], 'the mark follows its row');
+});
+
+test('a column: a long one converts beside its lines; one beyond 100,000 rows never reaches the field', async () => {
+  await fresh();
+  // A slice and a part.
+  const amounts = Array.from({length: 25000}, (_, i) => `${i + 1}.5`);
+  await setClipboard(amounts.join('\n') + '\n');
+  await pasteInto('column');
+  await page.waitForFunction(() => document.getElementById('column-status').textContent === '共25000行',
+                             {timeout: kDeadline}).catch(async (e) => {
+    throw new Error(`${e.message}; status ${await page.$eval('#column-status', (s) => s.textContent)}`);
+  });
+  // The rows in sight beside their lines: the last ones, where the paste
+  // left the field, then the first ones.
+  const inSight = (row) => page.waitForFunction((r) => document.querySelector('#column-upper pre').textContent
+      .split('\n').includes(r), {timeout: kDeadline}, row);
+  const scrolled = () => page.evaluate(() => ['column', 'column-upper'].map((id) => document.getElementById(id).scrollTop));
+  await inSight('贰万伍仟元伍角整');
+  const [top, upperTop] = await scrolled();
+  expectEqual([top > 0, upperTop], [true, top], 'both scrolled to the end');
+  await page.$eval('#column', (e) => { e.scrollTop = 0; });
+  await inSight('壹元伍角整');
+  await page.waitForFunction(() => document.getElementById('column-upper').scrollTop === 0, {timeout: kDeadline});
+  // A paste that would make the column too long is refused with a message;
+  // the field keeps its column, and Copy copies it.
+  const beyond = Array.from({length: 100001}, (_, i) => String(i));
+  await setClipboard(beyond.join('\n'));
+  await page.click('#column');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('v');
+  await page.keyboard.up('Control');
+  const message = '一次最多转换100000行、4000000个字符，本次未转换。请分批粘贴。';
+  await page.waitForFunction((m) => document.getElementById('column-status').textContent === m,
+                             {timeout: kDeadline}, message);
+  expectEqual(await page.$eval('#column', (e) => e.value.length), amounts.join('\n').length + 1,
+              'the field keeps its column');
+  await page.click('#column-copy');
+  expectEqual((await noticeShown()).text, '复制成功！', 'message');
+  const copied = execFileSync('xclip', ['-selection', 'clipboard', '-o'], {maxBuffer: 1 << 26, timeout: kDeadline})
+      .toString().split('\n');
+  expectEqual([copied.length, copied[0], copied[24999], copied[25000]], [25001, '壹元伍角整', '贰万伍仟元伍角整', ''],
+              'rows on the clipboard, each ended by a line break');
+  await page.keyboard.press('Escape');
+  await noticeClosed();
+});
+
 (async () => {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `talvok-${engine()}-`));
   const failures = [];

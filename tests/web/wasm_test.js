@@ -7,8 +7,8 @@
 const {execFileSync, spawnSync} = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const {TalvokCore, checkNames, Notice, PasteRead, CopyOutcome, Slot, Effect, DateText, ReadingText, PageText} =
-    require(path.join(__dirname, '../../web/core.js'));
+const {TalvokCore, checkNames, columnRows, Notice, PasteRead, CopyOutcome, Slot, Effect, DateText, ReadingText,
+       PageText, ColumnFault, ColumnText} = require(path.join(__dirname, '../../web/core.js'));
 
 const wasmModule = new WebAssembly.Module(fs.readFileSync(process.argv[2]));
 const dump = process.argv[3];
@@ -63,7 +63,8 @@ function inputs(core) {
 {
   const lists = {notice_names: Notice, paste_read_names: PasteRead, copy_outcome_names: CopyOutcome,
                  slot_names: Slot, effect_names: Effect, date_text_names: DateText,
-                 reading_text_names: ReadingText, page_text_names: PageText};
+                 reading_text_names: ReadingText, page_text_names: PageText,
+                 column_fault_names: ColumnFault, column_text_names: ColumnText};
   let core = null;
   try { core = TalvokCore(wasmModule); } catch (e) { failures.push(e.message); }
   const names = core ? core.names : {};
@@ -230,6 +231,49 @@ function dateInputs() {
               `[--strict] (${read} read), ${differ} differ`);
 }
 
+// A column at once: each line as talvok-cli --clean converts it, an empty
+// line in the place of a refused one, in one call for all of them.
+{
+  const core = TalvokCore(wasmModule);
+  const cells = ['¥1,234.50', '1,234', '￥ 12 345．6', '1234,50', '¥¥1', '(12)', '1\t2', '¥', '   '];
+  const lines = [...inputs(core), ...cells];
+  const column = core.column(lines.join('\n'), lines.length);
+  const run = spawnSync(talvokCli, ['--clean'], {input: lines.join('\n') + '\n', maxBuffer: 1 << 26});
+  const cli = run.stdout.toString().split('\n');
+  const cliRefused = run.stderr.toString().split('\n').filter((l) => l.startsWith('talvok-cli: line '));
+  const upper = column.upper.split('\n');
+  let differ = 0, refused = 0;
+  lines.forEach((line, i) => {
+    if (column.faults[i]) ++refused;
+    if (upper[i] !== cli[i] && differ++ < 10) failures.push(`column "${line}": wasm ${upper[i]}, talvok-cli ${cli[i]}`);
+  });
+  check([column.count, upper.length, differ], [lines.length, lines.length + 1, 0], 'column lines that differ');
+  // The same lines refused, at the same character of the line as written.
+  check(cliRefused.length, refused, 'refused lines');
+  const places = [];
+  column.faults.forEach((fault, i) => { if (fault) places.push(`line ${i + 1}, character ${column.offsets[i] + 1}`); });
+  check(cliRefused.map((l) => l.replace(/^talvok-cli: (line \d+, character \d+): .*/, '$1')), places,
+        'the places of refused lines');
+  // Reasons in Chinese, at the character of the line as written.
+  const rows = ['1', '¥1,234,567,890,123', '', '12.345', '1\t2', '12a', '1.2.3', ' 1 2 ', '¥', ' ¥.'];
+  const answer = core.column(rows.join('\n'), 3);
+  const F = ColumnFault;
+  check([answer.upper, [...answer.faults], [...answer.offsets]],
+        ['壹元整\n\n\n\n\n\n\n壹拾贰元整\n\n\n',
+         [0, F.tooManyIntegerDigits, 0, F.tooManyFractionDigits, F.tab, F.badCharacter, F.secondPoint, 0, 0, F.noDigit],
+         [0, 17, 0, 5, 1, 2, 3, 0, 0, 2]],
+        'a column with refused and empty lines');
+  check(answer.reasons, ['第18个字「3」：小数点前超过 12 位数字', '第6个字「5」：小数点后超过 2 位数字',
+                         core.columnTexts[ColumnText.tab]], 'the reasons of the first three refused lines');
+  // As a spreadsheet copies a column: the line break after the last row
+  // makes no row of its own.
+  check([columnRows('1\r\n\r\n2\r\n'), columnRows('1\n2'), columnRows(''), columnRows('\n')],
+        [{text: '1\n\n2', count: 3}, {text: '1\n2', count: 2}, {text: '', count: 0}, {text: '', count: 1}],
+        'rows of a copied column');
+  console.log(`column: ${lines.length} lines in one call and through talvok-cli --clean, ${differ} differ, ` +
+              `${refused} refused`);
+}
+
 // A copy is told once its write has settled; a rejected one never as copied.
 {
   const core = TalvokCore(wasmModule);
@@ -276,6 +320,10 @@ function dateInputs() {
   core.occupy(126 << 20);
   check(core.date('2'.repeat(4 << 20)), null, 'a date too large for memory');
   check(core.date('2026-01-15').upper, '贰零贰陆年零壹月壹拾伍日', 'a date afterwards');
+  // And a column.
+  core.occupy(126 << 20);
+  check(core.column('1\n'.repeat(2 << 20), 0), null, 'a column too large for memory');
+  check(core.column('1\n2x', 1).upper, '壹元整\n\n', 'a column afterwards');
 }
 
 // Ctrl+V into 小写金额: the text tidied as Paste-and-copy tidies it, and why
