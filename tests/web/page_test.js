@@ -454,7 +454,9 @@ test('cheque dates: the rule\'s examples, typed in each form, with accessible na
     // Not into the picker: its own parts are named by the browser's locale.
     if (n.role !== 'Date') (n.children || []).forEach(walk);
   })(snapshot);
-  expectEqual(names.slice(-4), ['textbox:小写日期', 'Date:从日历选择日期', 'textbox:大写日期', 'button:复制'],
+  // The date group's four, wherever the groups after it begin.
+  const dateAt = names.indexOf('textbox:小写日期');
+  expectEqual(names.slice(dateAt, dateAt + 4), ['textbox:小写日期', 'Date:从日历选择日期', 'textbox:大写日期', 'button:复制'],
               'the date group\'s controls');
 });
 
