@@ -82,9 +82,10 @@ const median = (a) => [...a].sort((x, y) => x - y)[a.length >> 1];
     }
     // The module alone: the same lines in one call (as the page's own
     // script makes the module, from the page's copy of it).
-    const calls = await page.evaluate((text, kRuns) => {
-      const bytes = Uint8Array.from(atob(TALVOK_WASM), (c) => c.charCodeAt(0));
-      const core = TalvokCore(new WebAssembly.Module(bytes));
+    const calls = await page.evaluate(async (text, kRuns) => {
+      const zipped = Uint8Array.from(atob(TALVOK_WASM), (c) => c.charCodeAt(0));
+      const inflated = new Response(zipped).body.pipeThrough(new DecompressionStream('gzip'));
+      const core = TalvokCore(new WebAssembly.Module(await new Response(inflated).arrayBuffer()));
       const rows = columnRows(text);
       const times = [];
       for (let run = 0; run < kRuns; ++run) {
