@@ -402,8 +402,11 @@
     shownRows.style.top = first * height + 'px';
     shownRows.textContent = upperRows.slice(first, first + 150).join('\n');
   }
+  // The status is told through the one polite region once the column is
+  // done, not at every slice's progress.
   function showColumn(status, upperText, faults) {
     columnStatus.textContent = status;
+    if (status) announce(status);
     upperRows = upperText ? upperText.slice(0, -1).split('\n') : [];
     drawRows();
     // Beside the field's rows, which a paste scrolls to its end.
@@ -483,6 +486,7 @@
     if (tooLarge(value.slice(0, column.selectionStart) + pasted + value.slice(column.selectionEnd))) {
       e.preventDefault();
       columnStatus.textContent = said(ColumnText.tooLarge);
+      announce(columnStatus.textContent);
     }
   });
   // Rows side by side stay side by side as either field scrolls.

@@ -1110,6 +1110,9 @@ test('a column: Ctrl+V of a copied column converts row for row; Copy keeps every
   await pasteInto('column');
   const rows = ['壹仟贰佰叁拾肆元伍角整', '壹仟贰佰叁拾肆元整', '', '', '', '', '零元伍角整', '捌元整'];
   await columnShown(rows.join('\n'), '共8行，3行有误：');
+  // Told once through the one polite region, not at every slice.
+  await page.waitForFunction(() => document.getElementById('announcer').textContent === '共8行，3行有误：',
+                             {timeout: kDeadline}).catch(() => { throw new Error('the status not told'); });
   expectEqual(await columnFaults(), ['第4行：第1个字「a」：「a」不是数字或小数点', '第5行：第6个字「5」：小数点后超过 2 位数字',
                                      '第6行：有制表符：一行只能有一个金额，请只复制一列'], 'refused rows');
   // Copy: one row a line, each ended by \n, as a spreadsheet copies a column.
@@ -1129,8 +1132,8 @@ test('a column: Ctrl+V of a copied column converts row for row; Copy keeps every
     (n.children || []).forEach(walk);
   })(snapshot);
   const columnAt = names.indexOf('textbox:小写金额（每行一个）');
-  expectEqual(names.slice(columnAt, columnAt + 9),
-              ['textbox:小写金额（每行一个）', 'StaticText:大写金额（逐行对应）', 'textbox:大写金额（逐行对应）', 'status:',
+  expectEqual(names.slice(columnAt, columnAt + 8),
+              ['textbox:小写金额（每行一个）', 'StaticText:大写金额（逐行对应）', 'textbox:大写金额（逐行对应）',
                'StaticText:共8行，3行有误：', 'StaticText:第4行：第1个字「a」：「a」不是数字或小数点',
                'StaticText:第5行：第6个字「5」：小数点后超过 2 位数字', 'StaticText:第6行：有制表符：一行只能有一个金额，请只复制一列',
                'button:复制'], 'the column group as a screen reader reads it');
