@@ -5,6 +5,7 @@
 // answers, the same refusals at the same places with the same reasons, and
 // the fault numbers of core's own readings.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -220,9 +221,9 @@ struct CliAnswers {
 };
 
 CliAnswers RunCli(const std::string& options, const std::vector<std::string>& lines) {
-  const std::string dir = ::testing::TempDir();
-  const std::string in = dir + "capi_tables_in", out = dir + "capi_tables_out",
-                    err = dir + "capi_tables_err";
+  // A name of this process's own: ctest runs the table tests side by side.
+  const std::string dir = ::testing::TempDir() + "capi_tables_" + std::to_string(::getpid()) + "_";
+  const std::string in = dir + "in", out = dir + "out", err = dir + "err";
   {
     std::ofstream file(in, std::ios::binary);
     for (const std::string& line : lines) file << line << '\n';
@@ -241,6 +242,7 @@ CliAnswers RunCli(const std::string& options, const std::vector<std::string>& li
       answers.messages[number] = line.substr(static_cast<std::size_t>(used));
     }
   }
+  for (const std::string& file : {in, out, err}) std::remove(file.c_str());
   return answers;
 }
 
