@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/upper_words.h"
+#include "core/utf8.h"
 
 namespace talvok {
 
@@ -21,6 +22,23 @@ namespace {
 // move that starts at the last word.
 static_assert(kMaxUpperLength >= upper::kMaxWords + 16 / sizeof(char16_t));
 static_assert(kMaxUpperUtf8 >= 3 * upper::kMaxWords + 16);
+// The writing with options: 人民币 and 负 before the words, three bytes each.
+static_assert(kMaxWrittenUtf8 >= 3 * (3 + 1 + upper::kMaxWords) &&
+              kMaxWrittenUtf8 >= kMaxUpperUtf8);
+
+// The character of `word` as `options` write it.
+constexpr char16_t OptionWord(upper::Word word, WriteOptions options) {
+  char16_t unit = upper::kWordUnits[word];
+  if (word == upper::kYuan && (options & kWriteYuanRound) != 0) unit = u'圆';
+  if (word == upper::kZheng && (options & kWriteZhengUpright) != 0) unit = u'正';
+  return (options & kWriteTraditional) != 0 ? upper::TraditionalOf(unit) : unit;
+}
+
+// Writes `unit` in UTF-8 at `w`, as `options` write it, and returns the end.
+char* Put(char* w, char16_t unit, WriteOptions options) {
+  if ((options & kWriteTraditional) != 0) unit = upper::TraditionalOf(unit);
+  return w + EncodeCodePoint(unit, w);
+}
 
 }  // namespace
 
@@ -45,6 +63,35 @@ std::size_t ConvertAmountToUpper(std::u16string_view text,
   const AmountScan scan = ScanAmountUnits(text.data(), text.size());
   if (scan.fault != AmountFault::kNone) return 0;
   return WriteUpperUtf16(scan.amount, out);
+}
+
+std::size_t WriteUpperUtf8(const ParsedAmount& amount, bool negative, WriteOptions options,
+                           char (&out)[kMaxWrittenUtf8]) noexcept {
+  options &= kWriteAllOptions & ~kWriteNegative;  // the sign is `negative`
+  const bool zero =
+      (amount.pair[0] | amount.pair[1] | amount.pair[2] | amount.pair[3] | amount.pair[4] |
+       amount.pair[5] | amount.fraction[0] | amount.fraction[1]) == 0;
+  if (options == 0 && (!negative || zero)) return detail::WriteUpperUtf8(amount, out);
+  // The rules' own statement is quick enough for writings on request.
+  const upper::WordList words =
+      upper::SayAmount(amount.integer(), amount.fraction[0], amount.fraction[1]);
+  char* w = out;
+  if ((options & kWriteRenminbi) != 0) {
+    for (const char16_t unit : std::u16string_view(u"人民币")) w = Put(w, unit, options);
+  }
+  if (negative && !zero) w = Put(w, u'负', options);
+  for (int i = 0; i < words.count; ++i) w = Put(w, OptionWord(words.word[i], options), 0);
+  return static_cast<std::size_t>(w - out);
+}
+
+std::size_t ConvertAmountToUpperUtf8(std::string_view text, WriteOptions options,
+                                     char (&out)[kMaxWrittenUtf8]) noexcept {
+  const bool negative = (options & kWriteNegative) != 0 && !text.empty() && text[0] == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.empty()) return 0;
+  const AmountScan scan = ScanAmount(text.data(), text.size());
+  if (scan.fault != AmountFault::kNone) return 0;
+  return WriteUpperUtf8(scan.amount, negative, options, out);
 }
 
 std::u16string ConvertAmountToUpper(std::u16string_view text) {
