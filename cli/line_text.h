@@ -39,6 +39,13 @@ class LineText {
   // Ends the line.
   void Finish();
 
+  // From now on a '-' before the text (kAmount, kPastedAmount: before its
+  // first unit kept) is set apart as its sign, not kept.
+  void TakeSign() { signs_ = true; }
+  // Whether the line had that sign, and where it was written.
+  bool negative() const { return negative_; }
+  std::uint64_t sign_at() const { return sign_at_; }
+
   // False when the bytes are not valid UTF-8; bad_byte() is then the offset
   // of the first sequence that is not, and the text is unspecified.
   bool valid_utf8() const { return decoder_.valid(); }
@@ -71,6 +78,9 @@ class LineText {
   bool full() const { return form_ != LineForm::kPastedAmount && length_ > keep_; }
 
   LineForm form_;
+  bool signs_ = false;
+  bool negative_ = false;
+  std::uint64_t sign_at_ = 0;
   std::size_t keep_;
   std::size_t store_;  // units kept while the line comes in
   bool (*is_space_)(char16_t);

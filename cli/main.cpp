@@ -17,6 +17,7 @@
 #include "cli/std_streams.h"
 #include "cli/upper_lines.h"
 #include "core/amount_scan.h"
+#include "core/upper_conversion.h"
 #include "core/utf8.h"
 
 namespace {
@@ -40,6 +41,18 @@ constexpr char kUsage[] =
     "An invalid amount also gives an empty line, and a message on standard\n"
     "error naming it (argument N, or line N of the input) and its fault.\n"
     "\n"
+    "How amounts are written, for converting only (each off by default, any\n"
+    "together, before --):\n"
+    "  --renminbi     人民币 before the amount: 人民币壹元整\n"
+    "  --yuan-round   圆 for 元: 壹圆整\n"
+    "  --zheng        正 for 整: 壹元正\n"
+    "  --traditional  the traditional characters: 貳 參 陸 萬 億 圓 負 人民幣\n"
+    "  --negative     an amount may start with '-' (after --), written with 负\n"
+    "                 in front (after 人民币): -1.5 gives 负壹元伍角整; zero has\n"
+    "                 no sign, -0 gives 零元整\n"
+    "--reverse and --check read every one of these writings back (负 as '-',\n"
+    "-1.5), and --check takes a '-' before the amount of a pair.\n"
+    "\n"
     "  --clean    tidy each amount as Paste-and-copy tidies a pasted one: remove\n"
     "             spaces, make full-width full stops ASCII, cut trailing line\n"
     "             breaks, remove one currency sign (¥ or ￥) in front, and\n"
@@ -53,8 +66,8 @@ constexpr char kUsage[] =
     "             AMOUNT<TAB>UPPERCASE; prints ok, mismatch: (both readings)\n"
     "             or invalid: (the side and the rule broken) for each line\n"
     "  --strict   with --reverse or --check: accept only the uppercase exactly\n"
-    "             as Talvok writes it, not the variants the rules allow\n"
-    "             (圆 for 元, 正 for 整, 人民币, an optional 零 ...)\n"
+    "             as Talvok writes it by default, not the variants the rules\n"
+    "             allow (圆 for 元, 正 for 整, 人民币, 负, an optional 零 ...)\n"
     "  --date     cheque dates (出票日期) instead of amounts, written as the\n"
     "             rule for bills asks: the year digit by digit; 零 before months\n"
     "             1, 2 and 10; 零 before days 1-9, 10, 20 and 30; 壹 before 拾 in\n"
@@ -164,6 +177,7 @@ int Run(int argc, Char** argv, OutputBuffer& out, OutputBuffer& messages) {
   bool check = false;
   bool strict = false;
   bool date = false;
+  talvok::WriteOptions write = 0;
   int first = 1;
   for (; first < argc; ++first) {
     const Char* arg = argv[first];
@@ -186,6 +200,16 @@ int Run(int argc, Char** argv, OutputBuffer& out, OutputBuffer& messages) {
       *flag = true;
       continue;
     }
+    const talvok::WriteOptions option = Is(arg, "--renminbi")      ? talvok::kWriteRenminbi
+                                        : Is(arg, "--yuan-round")  ? talvok::kWriteYuanRound
+                                        : Is(arg, "--zheng")       ? talvok::kWriteZhengUpright
+                                        : Is(arg, "--traditional") ? talvok::kWriteTraditional
+                                        : Is(arg, "--negative")    ? talvok::kWriteNegative
+                                                                   : 0;
+    if (option != 0) {
+      write |= option;
+      continue;
+    }
     messages.Append("talvok-cli: unknown option '");
     AppendArgument(messages, arg);
     messages.Append(
@@ -199,6 +223,11 @@ int Run(int argc, Char** argv, OutputBuffer& out, OutputBuffer& messages) {
   }
   if (strict && !reverse && !check) {
     return UsageError(messages, "--strict goes with --reverse or --check");
+  }
+  if (write != 0 && (reverse || check || date)) {
+    return UsageError(messages,
+                      "--renminbi, --yuan-round, --zheng, --traditional and --negative choose how\n"
+                      "amounts are written: only when converting amounts");
   }
   if (check && first < argc) {
     return UsageError(messages, "--check reads its pairs from standard input only");
@@ -226,7 +255,7 @@ int Run(int argc, Char** argv, OutputBuffer& out, OutputBuffer& messages) {
     talvok::cli::PairLines lines({clean, forms}, out, messages);
     return AnswerAll(lines, first, argc, argv, messages);
   }
-  talvok::cli::AmountLines lines({clean}, out, messages);
+  talvok::cli::AmountLines lines({clean, true, write}, out, messages);
   return AnswerAll(lines, first, argc, argv, messages);
 }
 

@@ -9,9 +9,10 @@ namespace talvok::cli {
 
 namespace {
 
-// An amount in cents, written with two decimals: 1234.50.
-std::size_t FormatCents(std::uint64_t cents, char (&out)[kMaxAmountDigitsLength]) {
+// An amount in cents, written with two decimals: 1234.50, -1234.50.
+std::size_t FormatCents(bool negative, std::uint64_t cents, char (&out)[kMaxAmountDigitsLength]) {
   UpperAmount amount;
+  amount.negative = negative && cents != 0;
   amount.integer = cents / 100;
   amount.jiao = static_cast<unsigned>(cents / 10 % 10);
   amount.fen = static_cast<unsigned>(cents % 10);
@@ -25,7 +26,9 @@ PairLines::PairLines(const PairOptions& options, OutputBuffer& out, OutputBuffer
     : LineHandler(out, messages),
       options_(options),
       amount_(options.clean ? LineForm::kPastedAmount : LineForm::kAmount, kMaxAmountLength + 1),
-      upper_(LineForm::kUpperAmount, kMaxUpperReadLength + 1, IsSpaceAroundUpper) {}
+      upper_(LineForm::kUpperAmount, kMaxSignedUpperReadLength + 1, IsSpaceAroundUpper) {
+  amount_.TakeSign();
+}
 
 ReadEnd PairLines::ReadAll(ByteSource& source, char* buffer, std::size_t size) {
   return ReadLines(source, buffer, size, *this);
@@ -58,6 +61,7 @@ void PairLines::Verdict() {
     return;
   }
   const std::u16string_view amount_text = amount_.kept();
+  const bool negative = amount_.negative();
   const AmountScan scan = ScanAmount(amount_text.data(), amount_text.size());
   if (scan.fault != AmountFault::kNone) {
     Invalid("amount", "character", amount_.WrittenOffset(scan.offset),
@@ -73,7 +77,7 @@ void PairLines::Verdict() {
     return;
   }
   const UpperReading reading = ReadGatheredUpper(upper_, options_.forms);
-  Compare(scan.amount, reading, upper_.kept(), upper_.WrittenOffset(reading.offset));
+  Compare(scan.amount, negative, reading, upper_.kept(), upper_.WrittenOffset(reading.offset));
 }
 
 // A line of a plain amount, a tab and a short uppercase of common UTF-8 is
@@ -92,12 +96,12 @@ bool PairLines::Quick(const char* line, std::size_t size) {
   std::size_t count;
   if (!detail::DecodeCommonUtf8(line + amount_size + 1, upper_size, units, count)) return false;
   const std::u16string_view upper(units, count);
-  const UpperReading reading = ReadUpperAmount(upper, options_.forms);
-  Compare(scan.amount, reading, upper, reading.offset);
+  const UpperReading reading = ReadUpperAmount(upper, options_.forms, UpperSigns::kNegativeToo);
+  Compare(scan.amount, false, reading, upper, reading.offset);
   return true;
 }
 
-void PairLines::Compare(const ParsedAmount& written, const UpperReading& reading,
+void PairLines::Compare(const ParsedAmount& written, bool negative, const UpperReading& reading,
                         std::u16string_view upper, std::uint64_t at) {
   if (reading.fault != UpperFault::kNone) {
     Invalid("uppercase", "character", at, DescribeUpperFault(reading, upper).view());
@@ -107,7 +111,9 @@ void PairLines::Compare(const ParsedAmount& written, const UpperReading& reading
       written.integer() * 100 + written.fraction[0] * 10 + written.fraction[1];
   const UpperAmount& read = reading.amount;
   const std::uint64_t upper_cents = read.integer * 100 + read.jiao * 10 + read.fen;
-  if (amount_cents == upper_cents) {
+  // -0 is 0; the reading is never negative for zero.
+  const bool amount_negative = negative && amount_cents != 0;
+  if (amount_cents == upper_cents && amount_negative == read.negative) {
     Answer("ok");
     return;
   }
@@ -115,8 +121,10 @@ void PairLines::Compare(const ParsedAmount& written, const UpperReading& reading
   char upper_digits[kMaxAmountDigitsLength];
   char amount_digits[kMaxAmountDigitsLength];
   Message line(out_, "mismatch: uppercase reads ");
-  line << std::string_view(upper_digits, FormatCents(upper_cents, upper_digits)) << ", amount is "
-       << std::string_view(amount_digits, FormatCents(amount_cents, amount_digits));
+  line << std::string_view(upper_digits, FormatCents(read.negative, upper_cents, upper_digits))
+       << ", amount is "
+       << std::string_view(amount_digits,
+                           FormatCents(amount_negative, amount_cents, amount_digits));
 }
 
 }  // namespace talvok::cli

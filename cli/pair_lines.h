@@ -39,10 +39,11 @@ class PairLines : public LineHandler<PairLines> {
 
  private:
   void Verdict();
-  // The answer for an acceptable amount and the reading of the uppercase
-  // `upper`; `at` is where the unit reading.offset names stands after the tab.
-  void Compare(const ParsedAmount& amount, const UpperReading& reading, std::u16string_view upper,
-               std::uint64_t at);
+  // The answer for an acceptable amount (`negative`: with a '-' before it)
+  // and the reading of the uppercase `upper`; `at` is where the unit
+  // reading.offset names stands after the tab.
+  void Compare(const ParsedAmount& amount, bool negative, const UpperReading& reading,
+               std::u16string_view upper, std::uint64_t at);
 
   const PairOptions options_;
   LineText amount_;

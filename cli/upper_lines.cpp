@@ -8,14 +8,16 @@ namespace talvok::cli {
 UpperReading ReadGatheredUpper(const LineText& text, UpperForms forms) {
   // More than was kept means a text too long to be an amount, refused within
   // the units kept.
-  return text.length() > text.kept().size() ? ReadUpperAmountStart(text.kept(), forms)
-                                            : ReadUpperAmount(text.kept(), forms);
+  // talvok-cli reads 负 wherever it reads uppercase.
+  constexpr UpperSigns kSigns = UpperSigns::kNegativeToo;
+  return text.length() > text.kept().size() ? ReadUpperAmountStart(text.kept(), forms, kSigns)
+                                            : ReadUpperAmount(text.kept(), forms, kSigns);
 }
 
 UpperLines::UpperLines(const UpperOptions& options, OutputBuffer& out, OutputBuffer& messages)
     : LineHandler(out, messages),
       options_(options),
-      text_(LineForm::kUpperAmount, kMaxUpperReadLength + 1, IsSpaceAroundUpper) {}
+      text_(LineForm::kUpperAmount, kMaxSignedUpperReadLength + 1, IsSpaceAroundUpper) {}
 
 ReadEnd UpperLines::ReadAll(ByteSource& source, char* buffer, std::size_t size) {
   return ReadLines(source, buffer, size, *this);
@@ -68,7 +70,7 @@ bool UpperLines::Quick(const char* line, std::size_t size) {
   std::size_t count;
   if (!detail::DecodeCommonUtf8(line, size, units, count)) return false;
   const std::u16string_view text(units, count);
-  const UpperReading reading = ReadUpperAmount(text, options_.forms);
+  const UpperReading reading = ReadUpperAmount(text, options_.forms, UpperSigns::kNegativeToo);
   Answer({"line", lines_}, reading, text, reading.offset);
   return true;
 }

@@ -45,7 +45,7 @@ class UpperLines : public LineHandler<UpperLines> {
 };
 
 // The verdict on an uppercase text gathered in a LineText of kUpperAmount
-// form that kept kMaxUpperReadLength + 1 units.
+// form that kept kMaxSignedUpperReadLength + 1 units.
 UpperReading ReadGatheredUpper(const LineText& text, UpperForms forms);
 
 // A line this long, or shorter, may be read straight from its bytes.
