@@ -14,9 +14,11 @@ namespace {
 // fault.
 constexpr std::size_t kAmountKeep = kMaxAmountLength + 1;
 
-// The quick path knows only the default writing.
+// The quick path knows only the default writing, which is also what
+// --negative alone writes for a line without a sign (a line with one is
+// never plain, and takes the general path).
 AmountOptions Settled(AmountOptions options) {
-  if (options.write != 0) options.quick = false;
+  if ((options.write & ~kWriteNegative) != 0) options.quick = false;
   return options;
 }
 

@@ -18,7 +18,7 @@ struct AmountOptions {
   // paths give the same answers.
   bool quick = true;
   // The writing (kWriteRenminbi ...); with kWriteNegative an amount may start
-  // with '-'. Any option takes the general path.
+  // with '-'. Any option but kWriteNegative takes the general path.
   WriteOptions write = 0;
 };
 

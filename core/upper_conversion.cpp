@@ -26,19 +26,26 @@ static_assert(kMaxUpperUtf8 >= 3 * upper::kMaxWords + 16);
 static_assert(kMaxWrittenUtf8 >= 3 * (3 + 1 + upper::kMaxWords) &&
               kMaxWrittenUtf8 >= kMaxUpperUtf8);
 
-// The character of `word` as `options` write it.
-constexpr char16_t OptionWord(upper::Word word, WriteOptions options) {
-  char16_t unit = upper::kWordUnits[word];
-  if (word == upper::kYuan && (options & kWriteYuanRound) != 0) unit = u'圆';
-  if (word == upper::kZheng && (options & kWriteZhengUpright) != 0) unit = u'正';
+// A word of the default writing as `options` write it.
+constexpr char16_t OptionWord(char16_t unit, WriteOptions options) {
+  if (unit == upper::kWordUnits[upper::kYuan] && (options & kWriteYuanRound) != 0) unit = u'圆';
+  if (unit == upper::kWordUnits[upper::kZheng] && (options & kWriteZhengUpright) != 0) unit = u'正';
   return (options & kWriteTraditional) != 0 ? upper::TraditionalOf(unit) : unit;
 }
 
-// Writes `unit` in UTF-8 at `w`, as `options` write it, and returns the end.
-char* Put(char* w, char16_t unit, WriteOptions options) {
-  if ((options & kWriteTraditional) != 0) unit = upper::TraditionalOf(unit);
-  return w + EncodeCodePoint(unit, w);
+// Every word, and each form the options give it, is one character of three
+// bytes in UTF-8: the words can be changed where they stand.
+constexpr bool ThreeBytesEach(WriteOptions options) {
+  for (const char16_t unit : upper::kWordUnits) {
+    const char16_t written = OptionWord(unit, options);
+    if (unit < 0x800 || written < 0x800 || (written >= 0xD800 && written < 0xE000)) return false;
+  }
+  return true;
 }
+static_assert(ThreeBytesEach(kWriteYuanRound | kWriteZhengUpright | kWriteTraditional));
+
+// Writes `unit` in UTF-8 at `w` and returns the end.
+char* Put(char* w, char16_t unit) { return w + EncodeCodePoint(unit, w); }
 
 }  // namespace
 
@@ -72,15 +79,23 @@ std::size_t WriteUpperUtf8(const ParsedAmount& amount, bool negative, WriteOptio
       (amount.pair[0] | amount.pair[1] | amount.pair[2] | amount.pair[3] | amount.pair[4] |
        amount.pair[5] | amount.fraction[0] | amount.fraction[1]) == 0;
   if (options == 0 && (!negative || zero)) return detail::WriteUpperUtf8(amount, out);
-  // The rules' own statement is quick enough for writings on request.
-  const upper::WordList words =
-      upper::SayAmount(amount.integer(), amount.fraction[0], amount.fraction[1]);
+  // The default words, each then written as the options ask.
+  char words[kMaxUpperUtf8];
+  const std::size_t size = detail::WriteUpperUtf8(amount, words);
+  const bool traditional = (options & kWriteTraditional) != 0;
   char* w = out;
   if ((options & kWriteRenminbi) != 0) {
-    for (const char16_t unit : std::u16string_view(u"人民币")) w = Put(w, unit, options);
+    for (const char16_t unit : std::u16string_view(u"人民币")) {
+      w = Put(w, traditional ? upper::TraditionalOf(unit) : unit);
+    }
   }
-  if (negative && !zero) w = Put(w, u'负', options);
-  for (int i = 0; i < words.count; ++i) w = Put(w, OptionWord(words.word[i], options), 0);
+  if (negative && !zero) w = Put(w, traditional ? upper::TraditionalOf(u'负') : u'负');
+  for (std::size_t i = 0; i < size; i += 3) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(words[i + k]); };
+    const auto unit =
+        static_cast<char16_t>((byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F));
+    w = Put(w, OptionWord(unit, options));
+  }
   return static_cast<std::size_t>(w - out);
 }
 

@@ -64,7 +64,8 @@ inline constexpr std::size_t kMaxWrittenUtf8 = 3 * (3 + 1 + 28) > kMaxUpperUtf8 
 // ask, e.g. -1234.5 with kWriteRenminbi | kWriteNegative gives
 // 人民币负壹仟贰佰叁拾肆元伍角整. Writes into `out`, not terminated, and returns
 // the count of bytes; 0 for the empty text, a lone '-', or a text refused.
-// Options 0 take the tables of the default writing.
+// The words are the default writing's, from its tables, each then written
+// as the options ask.
 [[nodiscard]] std::size_t ConvertAmountToUpperUtf8(std::string_view text, WriteOptions options,
                                                    char (&out)[kMaxWrittenUtf8]) noexcept;
 
