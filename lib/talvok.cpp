@@ -107,6 +107,10 @@ constexpr talvok_fault Number(UpperFault fault) {
       return TALVOK_FAULT_UPPER_TRADITIONAL_FORM;
     case UpperFault::kZeroYuanLeftOut:
       return TALVOK_FAULT_UPPER_ZERO_YUAN_LEFT_OUT;
+    case UpperFault::kNegativeWritten:
+      return TALVOK_FAULT_UPPER_NEGATIVE_WRITTEN;
+    case UpperFault::kNegativeZero:
+      return TALVOK_FAULT_UPPER_NEGATIVE_ZERO;
   }
   return TALVOK_FAULT_NONE;
 }
@@ -194,12 +198,12 @@ constexpr bool NumberedInOrder(Fault last, int base) {
   return true;
 }
 static_assert(NumberedInOrder(AmountFault::kNoDigit, 100));
-static_assert(NumberedInOrder(UpperFault::kZeroYuanLeftOut, 200));
+static_assert(NumberedInOrder(UpperFault::kNegativeZero, 200));
 static_assert(NumberedInOrder(DateFault::kTraditionalForm, 300));
 // The last of each list is the last core has: one more value is no fault.
 static_assert(Number(static_cast<AmountFault>(static_cast<int>(AmountFault::kNoDigit) + 1)) ==
               TALVOK_FAULT_NONE);
-static_assert(Number(static_cast<UpperFault>(static_cast<int>(UpperFault::kZeroYuanLeftOut) + 1)) ==
+static_assert(Number(static_cast<UpperFault>(static_cast<int>(UpperFault::kNegativeZero) + 1)) ==
               TALVOK_FAULT_NONE);
 static_assert(Number(static_cast<DateFault>(static_cast<int>(DateFault::kTraditionalForm) + 1)) ==
               TALVOK_FAULT_NONE);
@@ -209,7 +213,7 @@ static_assert(Number(static_cast<DateFault>(static_cast<int>(DateFault::kTraditi
 enum class Kind : std::uint8_t { kNone, kNotUtf8, kAmount, kUpper, kDate };
 
 // The units a reason may quote: what LineText kept of the text read.
-constexpr std::size_t kKeptRoom = kMaxUpperReadLength + 1;
+constexpr std::size_t kKeptRoom = kMaxSignedUpperReadLength + 1;
 static_assert(kKeptRoom >= kMaxAmountLength + 1 && kKeptRoom >= kMaxUpperDateLength + 1 &&
               kKeptRoom >= kMaxDigitDateLength + 1);
 
@@ -515,7 +519,8 @@ talvok_status talvok_read_upper(const char* text, std::size_t length, unsigned o
       Gather(bytes, LineForm::kUpperAmount, kMaxUpperReadLength + 1, IsSpaceAroundUpper);
   if (!gathered.valid_utf8()) return NotUtf8(bytes, gathered.bad_byte(), out, size, r);
   const UpperReading reading = ReadGatheredUpper(
-      gathered, options != 0 ? UpperForms::kAsTalvokWrites : UpperForms::kAsTheRulesAllow);
+      gathered, options != 0 ? UpperForms::kAsTalvokWrites : UpperForms::kAsTheRulesAllow,
+      UpperSigns::kPositive);
   if (reading.fault != UpperFault::kNone) {
     r.fault = Number(reading.fault);
     PlaceUnit(bytes, gathered.WrittenOffset(reading.offset), r);
@@ -539,8 +544,8 @@ talvok_status talvok_check(const char* amount, std::size_t amount_length, const 
   const std::string_view amount_bytes = View(amount, amount_length);
   const std::string_view upper_bytes = View(upper, upper_length);
   const LineText amount_text = Gather(amount_bytes, LineForm::kAmount, kMaxAmountLength + 1);
-  const LineText upper_text =
-      Gather(upper_bytes, LineForm::kUpperAmount, kMaxUpperReadLength + 1, IsSpaceAroundUpper);
+  const LineText upper_text = Gather(upper_bytes, LineForm::kUpperAmount,
+                                     kMaxSignedUpperReadLength + 1, IsSpaceAroundUpper);
   const PairCheck check =
       CheckGatheredPair(amount_text, upper_text,
                         options != 0 ? UpperForms::kAsTalvokWrites : UpperForms::kAsTheRulesAllow);

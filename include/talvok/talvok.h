@@ -61,8 +61,8 @@ typedef enum talvok_fault {
   TALVOK_FAULT_AMOUNT_NO_DIGIT = 105,                 /* no digit at all: "." or "" */
 
   /* An uppercase amount, read by the rules for amounts on bills and
-   * vouchers; the 220s only when read strictly (TALVOK_READ_STRICT): what
-   * the rules allow and Talvok does not write. */
+   * vouchers; 221-229 only when read strictly (TALVOK_READ_STRICT): what
+   * the rules allow and Talvok does not write by default. */
   TALVOK_FAULT_UPPER_UNIT_WITHOUT_DIGIT = 201, /* 拾 in 拾万元整: a unit needs its digit */
   TALVOK_FAULT_UPPER_UNIT_FOR_ZERO = 202,      /* 角 in 壹元零角伍分 */
   TALVOK_FAULT_UPPER_EVERYDAY_NUMERAL = 203, /* 一 二 十 百 两 〇 ... for the financial words */
@@ -91,6 +91,8 @@ typedef enum talvok_fault {
   TALVOK_FAULT_UPPER_ZERO_LEFT_OUT = 226,      /* strict: a 零 Talvok writes, left out */
   TALVOK_FAULT_UPPER_TRADITIONAL_FORM = 227,   /* strict: 貳 for 贰 and the like */
   TALVOK_FAULT_UPPER_ZERO_YUAN_LEFT_OUT = 228, /* strict: 伍角 for 零元伍角整 */
+  TALVOK_FAULT_UPPER_NEGATIVE_WRITTEN = 229,   /* strict: 负 before the amount */
+  TALVOK_FAULT_UPPER_NEGATIVE_ZERO = 230,      /* 负 before an amount that is zero */
 
   /* A cheque date: 301-307 a date that does not exist, 308-313 how any
    * date is written, 314-319 one written with digits, 320-328 an uppercase
