@@ -79,7 +79,7 @@ void AmountLines::AnswerGathered(Origin origin) {
       Refuse(origin, "character", text_.WrittenOffset(scan.offset),
              DescribeAmountFault(scan.fault));
     } else if (negative && text.empty()) {
-      Refuse(origin, "character", text_.sign_at(), "a minus sign without an amount");
+      Refuse(origin, "character", text_.sign_at(), kSignWithoutAmountReason);
     } else if (options_.write != 0) {
       WriteWordsWithOptions(scan, text.empty(), negative);
     } else {
