@@ -241,9 +241,10 @@ struct CliAnswers {
 };
 
 CliAnswers RunCli(const std::string& options, const std::vector<std::string>& lines) {
-  const std::string dir = ::testing::TempDir();
-  const std::string in = dir + "capi_tables_in", out = dir + "capi_tables_out",
-                    err = dir + "capi_tables_err";
+  // A file of its own for each test: ctest may run them at once.
+  const std::string dir = ::testing::TempDir() + "capi_tables_" +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const std::string in = dir + "_in", out = dir + "_out", err = dir + "_err";
   {
     std::ofstream file(in, std::ios::binary);
     for (const std::string& line : lines) file << line << '\n';
