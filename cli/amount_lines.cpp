@@ -1,5 +1,7 @@
 #include "cli/amount_lines.h"
 
+#include <cstring>
+
 #include "core/amount_rules.h"
 #include "core/upper_conversion.h"
 
@@ -12,12 +14,34 @@ namespace {
 // fault.
 constexpr std::size_t kAmountKeep = kMaxAmountLength + 1;
 
+// The quick path knows only the default writing, which is also what
+// --negative alone writes for a line without a sign (a line with one is
+// never plain, and takes the general path).
+AmountOptions Settled(AmountOptions options) {
+  if ((options.write & ~kWriteNegative) != 0) options.quick = false;
+  return options;
+}
+
 }  // namespace
 
 AmountLines::AmountLines(const AmountOptions& options, OutputBuffer& out, OutputBuffer& messages)
     : LineHandler(out, messages),
-      options_(options),
-      text_(options.clean ? LineForm::kPastedAmount : LineForm::kAmount, kAmountKeep) {}
+      options_(Settled(options)),
+      text_(options.clean ? LineForm::kPastedAmount : LineForm::kAmount, kAmountKeep) {
+  if ((options.write & kWriteNegative) != 0) text_.TakeSign();
+}
+
+void AmountLines::WriteWordsWithOptions(const AmountScan& scan, bool empty, bool negative) {
+  char* w = out_.Reserve(kMaxWrittenUtf8 + 1);
+  if (!empty) {
+    char words[kMaxWrittenUtf8];
+    const std::size_t size = WriteUpperUtf8(scan.amount, negative, options_.write, words);
+    std::memcpy(w, words, size);
+    w += size;
+  }
+  *w++ = '\n';
+  out_.Commit(w);
+}
 
 // Nearly every line is a plain amount: read where it lies, straight into
 // UTF-8 words. Anything else, including every refused line, takes the
@@ -48,11 +72,16 @@ void AmountLines::AnswerGathered(Origin origin) {
     // A text longer than what was kept is refused within it.
     // The empty amount keeps its empty line; any other amount needs a digit.
     const std::u16string_view text = text_.kept();
+    const bool negative = text_.negative();
     const AmountScan scan = text.empty() ? ScanAmount(text.data(), text.size())
                                          : CompleteAmount(ScanAmount(text.data(), text.size()));
     if (scan.fault != AmountFault::kNone) {
       Refuse(origin, "character", text_.WrittenOffset(scan.offset),
              DescribeAmountFault(scan.fault));
+    } else if (negative && text.empty()) {
+      Refuse(origin, "character", text_.sign_at(), kSignWithoutAmountReason);
+    } else if (options_.write != 0) {
+      WriteWordsWithOptions(scan, text.empty(), negative);
     } else {
       WriteWords(scan, text.empty());
     }

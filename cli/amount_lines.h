@@ -17,6 +17,9 @@ struct AmountOptions {
   // Short plain amounts skip the general path. Off only to prove that both
   // paths give the same answers.
   bool quick = true;
+  // The writing (kWriteRenminbi ...); with kWriteNegative an amount may start
+  // with '-'. Any option but kWriteNegative takes the general path.
+  WriteOptions write = 0;
 };
 
 // Converts amounts into uppercase, one UTF-8 line each, into `out`; a refused
@@ -43,6 +46,8 @@ class AmountLines : public LineHandler<AmountLines> {
     *w++ = '\n';
     out_.Commit(w);
   }
+  // The words as the options ask; `negative` when a '-' stood before.
+  void WriteWordsWithOptions(const AmountScan& scan, bool empty, bool negative);
 
   const AmountOptions options_;
   LineText text_;

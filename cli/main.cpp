@@ -17,6 +17,7 @@
 #include "cli/std_streams.h"
 #include "cli/upper_lines.h"
 #include "core/amount_scan.h"
+#include "core/upper_conversion.h"
 #include "core/utf8.h"
 
 namespace {
@@ -54,8 +55,8 @@ constexpr char kUsage[] =
     "             AMOUNT<TAB>UPPERCASE; prints ok, mismatch: (both readings)\n"
     "             or invalid: (the side and the rule broken) for each line\n"
     "  --strict   with --reverse or --check: accept only the uppercase exactly\n"
-    "             as Talvok writes it, not the variants the rules allow\n"
-    "             (圆 for 元, 正 for 整, 人民币, an optional 零 ...)\n"
+    "             as Talvok writes it by default, not the variants the rules\n"
+    "             allow (圆 for 元, 正 for 整, 人民币, 负, an optional 零 ...)\n"
     "  --date     cheque dates (出票日期) instead of amounts, written as the\n"
     "             rule for bills asks: the year digit by digit; 零 before months\n"
     "             1, 2 and 10; 零 before days 1-9, 10, 20 and 30; 壹 before 拾 in\n"
@@ -71,6 +72,18 @@ constexpr char kUsage[] =
     "             (壹月 without 零: it can be altered into 壹拾壹月)\n"
     "  --help     show this text and exit\n"
     "  --         end of options; an amount that starts with '-' must follow it\n"
+    "\n"
+    "How amounts are written, for converting only (each off by default, any\n"
+    "together, before --):\n"
+    "  --renminbi     人民币 before the amount: 人民币壹元整\n"
+    "  --yuan-round   圆 for 元: 壹圆整\n"
+    "  --zheng        正 for 整: 壹元正\n"
+    "  --traditional  the traditional characters: 貳 參 陸 萬 億 圓 負 人民幣\n"
+    "  --negative     an amount may start with '-' (an argument: after --),\n"
+    "                 written with 负 in front (after 人民币): -1.5 gives\n"
+    "                 负壹元伍角整; zero has no sign: -0 gives 零元整\n"
+    "--reverse and --check read every one of these writings back (负 as '-',\n"
+    "-1.5), and --check takes a '-' before the amount of a pair.\n"
     "\n"
     "Exit status: 0 when every amount was valid (every pair ok), 1 when some\n"
     "was not, 2 for a usage error or when the input or output failed.\n";
@@ -165,6 +178,7 @@ int Run(int argc, Char** argv, OutputBuffer& out, OutputBuffer& messages) {
   bool check = false;
   bool strict = false;
   bool date = false;
+  talvok::WriteOptions write = 0;
   int first = 1;
   for (; first < argc; ++first) {
     const Char* arg = argv[first];
@@ -187,6 +201,16 @@ int Run(int argc, Char** argv, OutputBuffer& out, OutputBuffer& messages) {
       *flag = true;
       continue;
     }
+    const talvok::WriteOptions option = Is(arg, "--renminbi")      ? talvok::kWriteRenminbi
+                                        : Is(arg, "--yuan-round")  ? talvok::kWriteYuanRound
+                                        : Is(arg, "--zheng")       ? talvok::kWriteZhengUpright
+                                        : Is(arg, "--traditional") ? talvok::kWriteTraditional
+                                        : Is(arg, "--negative")    ? talvok::kWriteNegative
+                                                                   : 0;
+    if (option != 0) {
+      write |= option;
+      continue;
+    }
     messages.Append("talvok-cli: unknown option '");
     AppendArgument(messages, arg);
     messages.Append(
@@ -200,6 +224,11 @@ int Run(int argc, Char** argv, OutputBuffer& out, OutputBuffer& messages) {
   }
   if (strict && !reverse && !check) {
     return UsageError(messages, "--strict goes with --reverse or --check");
+  }
+  if (write != 0 && (reverse || check || date)) {
+    return UsageError(messages,
+                      "--renminbi, --yuan-round, --zheng, --traditional and --negative choose how\n"
+                      "amounts are written: only when converting amounts");
   }
   if (check && first < argc) {
     return UsageError(messages, "--check reads its pairs from standard input only");
@@ -227,7 +256,7 @@ int Run(int argc, Char** argv, OutputBuffer& out, OutputBuffer& messages) {
     talvok::cli::PairLines lines({clean, forms}, out, messages);
     return AnswerAll(lines, first, argc, argv, messages);
   }
-  talvok::cli::AmountLines lines({clean}, out, messages);
+  talvok::cli::AmountLines lines({clean, true, write}, out, messages);
   return AnswerAll(lines, first, argc, argv, messages);
 }
 

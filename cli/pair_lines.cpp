@@ -10,7 +10,9 @@ PairLines::PairLines(const PairOptions& options, OutputBuffer& out, OutputBuffer
     : LineHandler(out, messages),
       options_(options),
       amount_(options.clean ? LineForm::kPastedAmount : LineForm::kAmount, kMaxAmountLength + 1),
-      upper_(LineForm::kUpperAmount, kMaxUpperReadLength + 1, IsSpaceAroundUpper) {}
+      upper_(LineForm::kUpperAmount, kMaxSignedUpperReadLength + 1, IsSpaceAroundUpper) {
+  amount_.TakeSign();
+}
 
 ReadEnd PairLines::ReadAll(ByteSource& source, char* buffer, std::size_t size) {
   return ReadLines(source, buffer, size, *this);
@@ -57,8 +59,8 @@ bool PairLines::Quick(const char* line, std::size_t size) {
   std::size_t count;
   if (!detail::DecodeCommonUtf8(line + amount_size + 1, upper_size, units, count)) return false;
   const std::u16string_view upper(units, count);
-  const UpperReading reading = ReadUpperAmount(upper, options_.forms);
-  Say(ComparePair(scan.amount, reading, reading.offset), upper);
+  const UpperReading reading = ReadUpperAmount(upper, options_.forms, UpperSigns::kNegativeToo);
+  Say(ComparePair(scan.amount, false, reading, reading.offset), upper);
   return true;
 }
 

@@ -8,7 +8,7 @@ namespace talvok::cli {
 UpperLines::UpperLines(const UpperOptions& options, OutputBuffer& out, OutputBuffer& messages)
     : LineHandler(out, messages),
       options_(options),
-      text_(LineForm::kUpperAmount, kMaxUpperReadLength + 1, IsSpaceAroundUpper) {}
+      text_(LineForm::kUpperAmount, kMaxSignedUpperReadLength + 1, IsSpaceAroundUpper) {}
 
 ReadEnd UpperLines::ReadAll(ByteSource& source, char* buffer, std::size_t size) {
   return ReadLines(source, buffer, size, *this);
@@ -61,7 +61,7 @@ bool UpperLines::Quick(const char* line, std::size_t size) {
   std::size_t count;
   if (!detail::DecodeCommonUtf8(line, size, units, count)) return false;
   const std::u16string_view text(units, count);
-  const UpperReading reading = ReadUpperAmount(text, options_.forms);
+  const UpperReading reading = ReadUpperAmount(text, options_.forms, UpperSigns::kNegativeToo);
   Answer({"line", lines_}, reading, text, reading.offset);
   return true;
 }
@@ -71,7 +71,8 @@ void UpperLines::AnswerGathered(Origin origin) {
   if (!text_.valid_utf8()) {
     Refuse(origin, "byte", text_.bad_byte(), kNotUtf8Reason);
   } else {
-    const UpperReading reading = ReadGatheredUpper(text_, options_.forms);
+    // talvok-cli reads 负 wherever it reads uppercase.
+    const UpperReading reading = ReadGatheredUpper(text_, options_.forms, UpperSigns::kNegativeToo);
     Answer(origin, reading, text_.kept(), text_.WrittenOffset(reading.offset));
   }
   text_.Reset();

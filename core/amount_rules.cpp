@@ -65,6 +65,12 @@ ChineseFaultText DescribeAmountFaultInChinese(AmountFault fault, std::size_t off
   return out;
 }
 
+ChineseFaultText DescribeSignWithoutAmountInChinese(std::uint64_t characters_before) noexcept {
+  ChineseFaultText out;
+  detail::WriteChineseReason(u"负号后没有金额", true, 0, u"-", out, characters_before);
+  return out;
+}
+
 void PastedAmountTidy::Take(char16_t unit) noexcept {
   if (IsCurrencySign(unit)) {
     ++signs_;

@@ -52,6 +52,12 @@ ChineseFaultText DescribeAmountFaultInChinese(AmountFault fault, std::size_t off
                                               std::u16string_view text,
                                               std::uint64_t characters_before = 0) noexcept;
 
+// A '-' taken as a sign (kWriteNegative) with no amount after it: in English
+// as talvok-cli says it, and in Chinese placed at the sign, which stands
+// after `characters_before` characters.
+inline constexpr std::string_view kSignWithoutAmountReason = "a minus sign without an amount";
+ChineseFaultText DescribeSignWithoutAmountInChinese(std::uint64_t characters_before) noexcept;
+
 // Tidies text copied from a spreadsheet or a document, so that what the cell
 // shows is what gets converted, and nothing is ever read as another amount:
 // - spaces go and full-width full stops become ASCII ones (12 345．6);

@@ -23,6 +23,7 @@ void LineText::Reset() {
   skipped_ = 0;
   taken_ = 0;
   pending_ = 0;
+  negative_ = false;
   tidy_ = PastedAmountTidy();
 }
 
@@ -73,6 +74,13 @@ void LineText::Take(char16_t unit) {
         return;
       }
       break;
+  }
+  // The sign is no part of what the amount rules read, nor of the paste the
+  // tidying sees: set apart before anything is kept.
+  if (signs_ && unit == u'-' && length_ == 0 && pending_ == 0 && !negative_) {
+    negative_ = true;
+    sign_at_ = at;
+    return;
   }
   // The run before this unit was not at the end after all.
   for (std::uint64_t i = 0; i < pending_ && !full(); ++i) {
@@ -153,9 +161,9 @@ void PairProgress::Feed(std::string_view bytes, LineText& left, LineText& right)
   right.FeedUtf8(bytes);
 }
 
-UpperReading ReadGatheredUpper(const LineText& text, UpperForms forms) noexcept {
-  return text.length() > text.kept().size() ? ReadUpperAmountStart(text.kept(), forms)
-                                            : ReadUpperAmount(text.kept(), forms);
+UpperReading ReadGatheredUpper(const LineText& text, UpperForms forms, UpperSigns signs) noexcept {
+  return text.length() > text.kept().size() ? ReadUpperAmountStart(text.kept(), forms, signs)
+                                            : ReadUpperAmount(text.kept(), forms, signs);
 }
 
 DateReading ReadGatheredDigitDate(const LineText& text) noexcept {

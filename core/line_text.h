@@ -42,6 +42,13 @@ class LineText {
   // Ends the line.
   void Finish();
 
+  // From now on a '-' before the text (kAmount, kPastedAmount: before its
+  // first unit kept) is set apart as its sign, not kept.
+  void TakeSign() { signs_ = true; }
+  // Whether the line had that sign, and where it was written.
+  bool negative() const { return negative_; }
+  std::uint64_t sign_at() const { return sign_at_; }
+
   // False when the bytes are not valid UTF-8; bad_byte() is then the offset
   // of the first sequence that is not, and the text is unspecified.
   bool valid_utf8() const { return decoder_.valid(); }
@@ -74,6 +81,9 @@ class LineText {
   bool full() const { return form_ != LineForm::kPastedAmount && length_ > keep_; }
 
   LineForm form_;
+  bool signs_ = false;
+  bool negative_ = false;
+  std::uint64_t sign_at_ = 0;
   std::size_t keep_;
   std::size_t store_;  // units kept while the line comes in
   bool (*is_space_)(char16_t);
@@ -114,10 +124,11 @@ struct PairProgress {
 // The verdicts on a text gathered whole (finished, valid UTF-8), read as a
 // whole or, when it went on past what was kept, as the start of a longer
 // text, which is refused within the units kept: an uppercase amount
-// (kUpperAmount form, IsSpaceAroundUpper, kMaxUpperReadLength + 1 units kept)
-// and dates (kUpperAmount form, IsSpaceAroundDate, kMaxDigitDateLength + 1 or
-// kMaxUpperDateLength + 1 units kept).
-[[nodiscard]] UpperReading ReadGatheredUpper(const LineText& text, UpperForms forms) noexcept;
+// (kUpperAmount form, IsSpaceAroundUpper, kMaxUpperReadLength + 1 units kept;
+// kMaxSignedUpperReadLength + 1 when 负 may be read) and dates (kUpperAmount form,
+// IsSpaceAroundDate, kMaxDigitDateLength + 1 or kMaxUpperDateLength + 1 units kept).
+[[nodiscard]] UpperReading ReadGatheredUpper(const LineText& text, UpperForms forms,
+                                             UpperSigns signs) noexcept;
 [[nodiscard]] DateReading ReadGatheredDigitDate(const LineText& text) noexcept;
 [[nodiscard]] DateReading ReadGatheredUpperDate(const LineText& text, DateForms forms) noexcept;
 

@@ -31,9 +31,10 @@ class TextWriter {
   PairCheckText& out_;
 };
 
-// An amount in fen, written with two decimals: 1234.50.
-std::string_view FormatFen(std::uint64_t fen, char (&out)[kMaxAmountDigitsLength]) {
+// An amount in fen, written with two decimals: 1234.50, -1234.50.
+std::string_view FormatFen(bool negative, std::uint64_t fen, char (&out)[kMaxAmountDigitsLength]) {
   UpperAmount amount;
+  amount.negative = negative && fen != 0;
   amount.integer = fen / 100;
   amount.jiao = static_cast<unsigned>(fen / 10 % 10);
   amount.fen = static_cast<unsigned>(fen % 10);
@@ -72,14 +73,16 @@ PairCheck CheckGatheredPair(const LineText& amount, const LineText& upper,
     check.bad_utf8 = true;
     return check;
   }
-  const UpperReading reading = ReadGatheredUpper(upper, forms);
-  return ComparePair(scan.amount, reading, upper.WrittenOffset(reading.offset));
+  const UpperReading reading = ReadGatheredUpper(upper, forms, UpperSigns::kNegativeToo);
+  return ComparePair(scan.amount, amount.negative(), reading, upper.WrittenOffset(reading.offset));
 }
 
-PairCheck ComparePair(const ParsedAmount& amount, const UpperReading& reading,
+PairCheck ComparePair(const ParsedAmount& amount, bool negative, const UpperReading& reading,
                       std::uint64_t at) noexcept {
   PairCheck check;
   check.amount_fen = amount.integer() * 100 + amount.fraction[0] * 10 + amount.fraction[1];
+  // -0 is 0; the reading is never negative for zero.
+  check.amount_negative = negative && check.amount_fen != 0;
   if (reading.fault != UpperFault::kNone) {
     check.outcome = PairOutcome::kInvalid;
     check.side = PairSide::kUppercase;
@@ -90,7 +93,10 @@ PairCheck ComparePair(const ParsedAmount& amount, const UpperReading& reading,
   check.reading = reading;
   const UpperAmount& read = reading.amount;
   check.upper_fen = read.integer * 100 + read.jiao * 10 + read.fen;
-  check.outcome = check.amount_fen == check.upper_fen ? PairOutcome::kOk : PairOutcome::kMismatch;
+  check.upper_negative = read.negative;
+  const bool same =
+      check.amount_fen == check.upper_fen && check.amount_negative == check.upper_negative;
+  check.outcome = same ? PairOutcome::kOk : PairOutcome::kMismatch;
   return check;
 }
 
@@ -104,8 +110,9 @@ PairCheckText DescribePairCheck(const PairCheck& check, std::u16string_view uppe
     case PairOutcome::kMismatch: {
       char upper_digits[kMaxAmountDigitsLength];
       char amount_digits[kMaxAmountDigitsLength];
-      w << "mismatch: uppercase reads " << FormatFen(check.upper_fen, upper_digits)
-        << ", amount is " << FormatFen(check.amount_fen, amount_digits);
+      w << "mismatch: uppercase reads "
+        << FormatFen(check.upper_negative, check.upper_fen, upper_digits) << ", amount is "
+        << FormatFen(check.amount_negative, check.amount_fen, amount_digits);
       return out;
     }
     case PairOutcome::kInvalid:

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,42 @@ std::size_t WriteUpperUtf16(const ParsedAmount& amount, char16_t (&out)[kMaxUppe
 
 // Room for the longest uppercase text in UTF-8, with the slack written into.
 inline constexpr std::size_t kMaxUpperUtf8 = 3 * 28 + 16;
+
+// Writing options, a bit set: what the rules for financial uppercase allow
+// and some documents ask for. None is the writing above, byte for byte.
+using WriteOptions = std::uint32_t;
+inline constexpr WriteOptions kWriteRenminbi = 0x1;      // 人民币 before the amount
+inline constexpr WriteOptions kWriteYuanRound = 0x2;     // 圆 for 元
+inline constexpr WriteOptions kWriteZhengUpright = 0x4;  // 正 for 整
+// 零壹貳參肆伍陸柒捌玖 拾佰仟 萬億 圓 角分整, 負, 人民幣: the traditional forms
+// (upper_words.h) for 贰 叁 陆 万 亿 圆 负 币.
+inline constexpr WriteOptions kWriteTraditional = 0x8;
+// A '-' before the amount text is taken, and written as 负 before the words
+// (after 人民币). Zero has no sign: -0 and -0.00 are written as 零元整.
+inline constexpr WriteOptions kWriteNegative = 0x10;
+inline constexpr WriteOptions kWriteAllOptions = 0x1F;  // other bits are ignored
+
+// Room for the longest text in UTF-8 any options make: 人民币, 负 and the most
+// words, three bytes each; and no less than the default writing's room with
+// its slack.
+inline constexpr std::size_t kMaxWrittenUtf8 = 3 * (3 + 1 + 28) > kMaxUpperUtf8 ? 3 * (3 + 1 + 28)
+                                                                                : kMaxUpperUtf8;
+
+// Converts `text` (the amount text ConvertAmountToUpper takes, in ASCII;
+// with kWriteNegative also after a '-') into its words in UTF-8 as `options`
+// ask, e.g. -1234.5 with kWriteRenminbi | kWriteNegative gives
+// 人民币负壹仟贰佰叁拾肆元伍角整. Writes into `out`, not terminated, and returns
+// the count of bytes; 0 for the empty text, a lone '-', or a text refused.
+// The words are the default writing's, from its tables, each then written
+// as the options ask.
+[[nodiscard]] std::size_t ConvertAmountToUpperUtf8(std::string_view text, WriteOptions options,
+                                                   char (&out)[kMaxWrittenUtf8]) noexcept;
+
+// The words of a parsed amount (from ScanAmount, without a fault) as
+// `options` ask, into `out`; `negative` when a '-' stood before it, which
+// makes 负 for any amount but zero. Returns the count of bytes; cannot fail.
+std::size_t WriteUpperUtf8(const ParsedAmount& amount, bool negative, WriteOptions options,
+                           char (&out)[kMaxWrittenUtf8]) noexcept;
 
 namespace detail {
 // The same words in UTF-8, for talvok-cli, into a buffer with room for

@@ -172,13 +172,14 @@ enum class BeforeFraction { kAfterYuan, kAfterYuanPlaceZero, kWithoutYuan };
 // colon, the integer part up to 元 through the automaton, 角 and 分 or 整,
 // and the end. Each step returns true to go on, false once reading_ holds
 // the verdict: a refusal, or (after 角 without 整) the amount.
-template <bool kStrict, class AnyText>
+template <bool kStrict, bool kSigns, class AnyText>
 class Reader {
  public:
   explicit Reader(const AnyText& text) : text_(text), p_(text.s) {}
 
   UpperReading Read() {
     if (ReadPrefix() && ReadInteger() && ReadFraction()) ReadEnd();
+    if constexpr (kSigns) FinishSign();
     return reading_;
   }
 
@@ -188,6 +189,7 @@ class Reader {
 
   const IntegerTables& tables() const { return kAutomaton.tables[kStrict]; }
   std::size_t At() const { return text_.At(p_); }
+  std::size_t At(const char16_t* p) const { return text_.At(p); }
 
   bool Refuse(UpperFault fault, std::size_t at) {
     reading_ = Refused(fault, at);
@@ -206,7 +208,24 @@ class Reader {
     return Next::kStop;
   }
 
-  // Step 1: the spaces before the text, 人民币 and its colon.
+  // After the reading, where signs are read: a 负 anywhere but before the
+  // amount is out of place, and one before zero is refused.
+  void FinishSign() {
+    if (reading_.fault == UpperFault::kBadCharacter &&
+        text_.Look(text_.s + reading_.offset) == kFu) {
+      reading_.fault = UpperFault::kMisplacedWord;
+    }
+    if (sign_ != nullptr && reading_.fault == UpperFault::kNone) {
+      const UpperAmount& a = reading_.amount;
+      if (a.integer == 0 && a.jiao == 0 && a.fen == 0) {
+        Refuse(UpperFault::kNegativeZero, At(sign_));
+      } else {
+        reading_.amount.negative = true;
+      }
+    }
+  }
+
+  // Step 1: the spaces before the text, 人民币 and its colon, and 负.
   bool ReadPrefix() {
     code_ = text_.Look(p_);
     if (code_ == kSpace) {
@@ -214,7 +233,7 @@ class Reader {
       code_ = text_.Look(p_);
     }
     if (code_ == kEnd) return Refuse(UpperFault::kEmpty, At());
-    if (code_ != kRen) return true;
+    if (code_ != kRen) return ReadSign();
     if (text_.Look(p_ + 1) != kMin || text_.Look(p_ + 2) != kBi) {
       return Refuse(UpperFault::kBadCharacter, At());
     }
@@ -224,6 +243,20 @@ class Reader {
     if (code_ == kColon) code_ = text_.Look(++p_);
     code_ = text_.Resolve(code_, p_);
     if (code_ == kSpaceInside) return Refuse(UpperFault::kGapAfterPrefix, At());
+    if (code_ == kEnd) return Refuse(UpperFault::kIncomplete, At());
+    return ReadSign();
+  }
+
+  // 负, where it may stand, when signs are read (otherwise it is a character
+  // like any other that no amount has, refused as the amount is read); only
+  // as a variant when just what Talvok writes by default is taken.
+  bool ReadSign() {
+    if (!kSigns || code_ != kFu) return true;
+    if (kStrict) return Refuse(UpperFault::kNegativeWritten, At());
+    sign_ = p_;
+    ++p_;
+    code_ = text_.Resolve(text_.Look(p_), p_);
+    if (code_ == kSpaceInside) return Refuse(UpperFault::kSpaceInside, At());
     if (code_ == kEnd) return Refuse(UpperFault::kIncomplete, At());
     return true;
   }
@@ -430,12 +463,13 @@ class Reader {
   HeldVerdict held_;
   BeforeFraction before_fraction_ = BeforeFraction::kAfterYuan;
   bool after_fen_ = false;
+  const char16_t* sign_ = nullptr;  // where it stands, when it does
 };
 
 // Inlined into its callers, as a reader of a few dozen units should be.
-template <bool kStrict, class AnyText>
+template <bool kStrict, bool kSigns, class AnyText>
 [[gnu::always_inline]] inline UpperReading Read(const AnyText text) {
-  return Reader<kStrict, AnyText>(text).Read();
+  return Reader<kStrict, kSigns, AnyText>(text).Read();
 }
 // As Talvok writes, a traditional form is a variant, named where it stands
 // unless what comes before it breaks a rule. Nearly every text has none:
@@ -443,19 +477,19 @@ template <bool kStrict, class AnyText>
 // has one.
 // The second reading of ReadAsTalvokWrites, which nearly no text needs: out
 // of line, so that the first stays inlined in its caller.
-template <bool kCut>
+template <bool kCut, bool kSigns>
 [[gnu::noinline]] UpperReading ReadInBothScripts(const char16_t* s, const char16_t* end) {
-  return Read<true>(Text<kCut, true>{s, end});
+  return Read<true, kSigns>(Text<kCut, true>{s, end});
 }
 
-template <bool kCut>
+template <bool kCut, bool kSigns>
 UpperReading ReadAsTalvokWrites(const char16_t* s, const char16_t* end) {
-  UpperReading reading = Read<true>(Text<kCut, false>{s, end});
+  UpperReading reading = Read<true, kSigns>(Text<kCut, false>{s, end});
   if (reading.fault != UpperFault::kNone) {
     const char16_t* first = s;
     while (first < end && SimplifiedOf(*first) == 0) ++first;
     if (first != end) {
-      reading = ReadInBothScripts<kCut>(s, end);
+      reading = ReadInBothScripts<kCut, kSigns>(s, end);
       const auto at = static_cast<std::size_t>(first - s);
       if (reading.fault == UpperFault::kNone || reading.offset > at) {
         reading = Refused(UpperFault::kTraditionalForm, at);
@@ -465,22 +499,36 @@ UpperReading ReadAsTalvokWrites(const char16_t* s, const char16_t* end) {
   return reading;
 }
 
-template <bool kCut>
-UpperReading ReadText(std::u16string_view text, UpperForms forms) {
+template <bool kCut, bool kSigns>
+[[gnu::always_inline]] inline UpperReading ReadText(std::u16string_view text, UpperForms forms) {
   const char16_t* const s = text.data();
   const char16_t* const end = s + text.size();
-  return forms == UpperForms::kAsTalvokWrites ? ReadAsTalvokWrites<kCut>(s, end)
-                                              : Read<false>(Text<kCut, true>{s, end});
+  return forms == UpperForms::kAsTalvokWrites ? ReadAsTalvokWrites<kCut, kSigns>(s, end)
+                                              : Read<false, kSigns>(Text<kCut, true>{s, end});
 }
 
 }  // namespace
 
+// With signs or without, each its own reader, so that the reading without
+// them (the dialogs' and the page's) is exactly what it was.
 UpperReading ReadUpperAmount(std::u16string_view text, UpperForms forms) noexcept {
-  return ReadText<false>(text, forms);
+  return ReadText<false, false>(text, forms);
 }
 
 UpperReading ReadUpperAmountStart(std::u16string_view start, UpperForms forms) noexcept {
-  return ReadText<true>(start, forms);
+  return ReadText<true, false>(start, forms);
+}
+
+UpperReading ReadUpperAmount(std::u16string_view text, UpperForms forms,
+                             UpperSigns signs) noexcept {
+  if (signs == UpperSigns::kPositive) return ReadUpperAmount(text, forms);
+  return ReadText<false, true>(text, forms);
+}
+
+UpperReading ReadUpperAmountStart(std::u16string_view start, UpperForms forms,
+                                  UpperSigns signs) noexcept {
+  if (signs == UpperSigns::kPositive) return ReadUpperAmountStart(start, forms);
+  return ReadText<true, true>(start, forms);
 }
 
 }  // namespace talvok

@@ -7,7 +7,7 @@
 // - the traditional forms the rules accept: 貳 參 陸 萬 億 圓 for 贰 叁 陆 万 亿
 //   圆 (and 幣 in 人民幣), each read as its simplified form, also mixed with
 //   simplified ones in one text (the list and why it is complete:
-//   kTraditionalForms in upper_reading.cpp);
+//   kTraditionalForms in upper_words.h);
 // - 圆 for 元, and 正 for 整;
 // - 整 (or 正) after 角 written or left out: 壹元伍角整 and 壹元伍角;
 // - an amount under one yuan written from 角 or 分, without 零元: 伍角整,
@@ -21,6 +21,9 @@
 //   place is treated like the 万 place (1010000000: 壹拾亿壹仟万元 or
 //   壹拾亿零壹仟万元): the written form already leaves that 零 out exactly as it
 //   does at 万, so the rule that lets the writer add it goes with it;
+// - with UpperSigns::kNegativeToo, 负 (or 負) before a negative amount, after
+//   人民币 and its colon when they are written: 人民币负壹元整 is -1 (负零元整
+//   is refused: zero has no sign); without it 负 is no part of an amount;
 // - 人民币 before the amount, with or without a colon (: or ：), and nothing
 //   between it and the first word;
 // - spaces around the whole text: U+0020 and the ideographic space U+3000,
@@ -87,11 +90,15 @@ enum class UpperFault : std::uint8_t {
   kZeroLeftOut,      // a 零 that Talvok writes, left out
   kTraditionalForm,  // 貳 for 贰 and the other traditional forms
   kZeroYuanLeftOut,  // an amount under one yuan written from 角 or 分
+  // Added later, after the others so that their numbers stay as they were.
+  kNegativeWritten,  // 负 before the amount (a variant: Talvok writes it only on request)
+  kNegativeZero,     // 负 before an amount that is zero
 };
 
-// The faults of the last group: what the rules allow and Talvok does not write.
+// The variants: what the rules allow and Talvok does not write.
 constexpr bool IsUpperVariant(UpperFault fault) {
-  return fault >= UpperFault::kPrefixWritten && fault <= UpperFault::kZeroYuanLeftOut;
+  return (fault >= UpperFault::kPrefixWritten && fault <= UpperFault::kZeroYuanLeftOut) ||
+         fault == UpperFault::kNegativeWritten;
 }
 
 // The amount an uppercase text names.
@@ -100,6 +107,7 @@ struct UpperAmount {
   unsigned jiao = 0;          // the first decimal place
   unsigned fen = 0;           // the second decimal place
   int places = 0;             // 0: neither 角 nor 分 named; 1: up to 角; 2: up to 分
+  bool negative = false;      // 负 was written (never for zero)
 };
 
 struct UpperReading {
@@ -113,11 +121,21 @@ enum class UpperForms {
   kAsTalvokWrites,   // only what ConvertAmountToUpper writes
 };
 
+// Whether 负 may stand before the amount. Under kAsTalvokWrites it is then
+// named as the variant kNegativeWritten rather than as a bad character.
+enum class UpperSigns {
+  kPositive,     // 负 is no part of an amount
+  kNegativeToo,  // 负 before the amount makes it negative
+};
+
 // The longest text ReadUpperAmount accepts, without the spaces around it:
 // 人民币： and the most words an amount takes (28:
 // 玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分, or the same length with
 // the optional 零 written where it can be).
 inline constexpr std::size_t kMaxUpperReadLength = 4 + upper::kMaxWords;
+// The same with UpperSigns::kNegativeToo, which lets 负 stand before the words;
+// it takes the place of kMaxUpperReadLength below for such a reading.
+inline constexpr std::size_t kMaxSignedUpperReadLength = kMaxUpperReadLength + 1;
 
 // The spaces that may stand around an uppercase text: the ASCII space and the
 // ideographic space.
@@ -130,15 +148,15 @@ constexpr bool IsSpaceAroundUpper(char16_t unit) { return unit == u' ' || unit =
 //
 // One pass from left to right, and the verdict at each unit depends only on
 // the units up to it, except that a space is around the text only when
-// nothing but spaces follows it. So a caller that keeps only the start of a
-// long text loses nothing: let T be the text without the spaces at its start
-// and end; when T is longer than kMaxUpperReadLength, it is refused, and
-// ReadUpperAmountStart(T.substr(0, kMaxUpperReadLength + 1), forms) gives
-// the same fault at the same offset, counted from T's first unit, with one
-// exception: when the start ends in spaces after a complete amount, the text
-// after it is named at the end of the start (offset kMaxUpperReadLength + 1)
-// and stands in T at the first unit past the start that is not a space. So
-// does ReadUpperAmount on that start when its last unit is not a space.
+// nothing but spaces follows it, and that 负 before a zero amount is named
+// once the whole amount has been read, as it is accepted. So a caller that keeps only the start of
+// a long text loses nothing: let T be the text without the spaces at its start and end; when T is
+// longer than kMaxUpperReadLength, it is refused, and ReadUpperAmountStart(T.substr(0,
+// kMaxUpperReadLength + 1), forms) gives the same fault at the same offset, counted from T's first
+// unit, with one exception: when the start ends in spaces after a complete amount, the text after
+// it is named at the end of the start (offset kMaxUpperReadLength + 1) and stands in T at the first
+// unit past the start that is not a space. So does ReadUpperAmount on that start when its last unit
+// is not a space.
 //
 // For a line read in pieces: skip the spaces at its start (counting them for
 // the offset), keep the next kMaxUpperReadLength + 1 units, and note whether
@@ -146,6 +164,8 @@ constexpr bool IsSpaceAroundUpper(char16_t unit) { return unit == u' ' || unit =
 // the units kept is the verdict on the line; if so, ReadUpperAmountStart on
 // them is.
 [[nodiscard]] UpperReading ReadUpperAmount(std::u16string_view text, UpperForms forms) noexcept;
+[[nodiscard]] UpperReading ReadUpperAmount(std::u16string_view text, UpperForms forms,
+                                           UpperSigns signs) noexcept;
 
 // Reads `start` as the beginning of a longer text: as if a unit that is not
 // a space and is no part of any amount came after it, so that spaces at its
@@ -153,6 +173,8 @@ constexpr bool IsSpaceAroundUpper(char16_t unit) { return unit == u' ' || unit =
 // skipped as ReadUpperAmount skips them.
 [[nodiscard]] UpperReading ReadUpperAmountStart(std::u16string_view start,
                                                 UpperForms forms) noexcept;
+[[nodiscard]] UpperReading ReadUpperAmountStart(std::u16string_view start, UpperForms forms,
+                                                UpperSigns signs) noexcept;
 
 // The reason for a refusal of `text` in words: a short English phrase in
 // UTF-8 that quotes the characters concerned, among them the one written at
@@ -171,14 +193,15 @@ UpperFaultText DescribeUpperFault(const UpperReading& reading, std::u16string_vi
 ChineseFaultText DescribeUpperFaultInChinese(const UpperReading& reading, std::u16string_view text,
                                              std::uint64_t characters_before = 0) noexcept;
 
-// Room for the amount in digits: every integer digit, the point and the
-// decimals, as long as the longest lowercase amount.
-inline constexpr std::size_t kMaxAmountDigitsLength = kMaxAmountLength;
+// Room for the amount in digits: a minus sign, every integer digit, the point
+// and the decimals.
+inline constexpr std::size_t kMaxAmountDigitsLength = 1 + kMaxAmountLength;
 
 // Writes `amount` in ASCII digits into `out` (room for kMaxAmountDigitsLength
 // chars, not terminated) and returns the length: the integer part without
 // leading zeros (0 when it is zero), then, when 角 or 分 is named, a point and
-// the decimals up to the last place named: 1234.56, 1.5, 0.05, 100000, 0.
+// the decimals up to the last place named: 1234.56, 1.5, 0.05, 100000, 0;
+// with a '-' in front when it is negative: -1234.56.
 std::size_t FormatAmountDigits(const UpperAmount& amount, char* out) noexcept;
 
 }  // namespace talvok

@@ -11,7 +11,7 @@ namespace talvok {
 
 namespace {
 
-using reading::SimplifiedOf;
+using upper::SimplifiedOf;
 
 // The reason for each fault; @ stands for the unit named, # for its
 // simplified form. A fault added here is added to ReasonInChinese below too.
@@ -75,6 +75,10 @@ const char* Reason(UpperFault fault) {
       return "@ where # is written";
     case UpperFault::kZeroYuanLeftOut:
       return "零元 left out";
+    case UpperFault::kNegativeWritten:
+      return "@ before the amount";
+    case UpperFault::kNegativeZero:
+      return "@ before a zero amount";
   }
   return "unknown fault";
 }
@@ -140,6 +144,10 @@ constexpr std::u16string_view ReasonInChinese(UpperFault fault) {
       return u"繁体字「@」";
     case UpperFault::kZeroYuanLeftOut:
       return u"省略了「零元」";
+    case UpperFault::kNegativeWritten:
+      return u"金额前写有「@」";
+    case UpperFault::kNegativeZero:
+      return u"零金额前不应写「@」";
   }
   return u"";
 }
@@ -147,7 +155,7 @@ constexpr std::u16string_view ReasonInChinese(UpperFault fault) {
 // Both languages name the limit in words.
 static_assert(kMaxIntegerDigits == 12, "kTooManyDigits's reasons say 12");
 
-static_assert(detail::EveryChineseReasonFits(UpperFault::kZeroYuanLeftOut, ReasonInChinese));
+static_assert(detail::EveryChineseReasonFits(UpperFault::kNegativeZero, ReasonInChinese));
 
 // Appends `unit` in UTF-8, if there is room; nothing for 0.
 void AppendUnit(UpperFaultText& out, char16_t unit) {
@@ -203,6 +211,7 @@ std::size_t FormatAmountDigits(const UpperAmount& amount, char* out) noexcept {
   } else {
     *--d = static_cast<char>('0' + integer);
   }
+  if (amount.negative) *--d = '-';
   std::size_t length = static_cast<std::size_t>(digits_end - d);
   std::memcpy(out, d, length);
   if (amount.places >= 1) {

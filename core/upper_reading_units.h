@@ -37,6 +37,7 @@ enum Code : unsigned {
   kSpaceInside = 27,  // a space that has text after it
   kEnd = 28,          // the end of the text, or the spaces that run up to it
   kOther = 29,        // what a cut text goes on with
+  kFu = 30,           // 负, before a negative amount
 };
 
 constexpr bool IsDigit(unsigned code) { return code - kDigitLow < 9; }
@@ -45,33 +46,11 @@ constexpr bool IsCloser(unsigned code) { return code - kWan < 4; }  // 万 亿 �
 constexpr bool IsFraction(unsigned code) { return code - kJiao < 2; }
 constexpr bool IsZheng(unsigned code) { return code - kZheng < 2; }
 
-// The traditional forms the rules accept, each read as its simplified form.
-// The settlement rules name 貳 陸 億 萬 圓 as examples of amounts in
-// traditional characters that must be accepted; by the standard tables of
-// simplified and traditional characters these are all the words of an amount
-// that have a traditional form of their own, with 參 for 叁 (the form the
-// financial numerals take in traditional script) and 幣 in 人民幣. The other
-// words (零 壹 肆 伍 柒 捌 玖 拾 佰 仟 元 角 分 整 正 人 民) are written alike in
-// both scripts. Variant shapes that are not the traditional form are refused
-// as any other character: 叄 and 貮, which the mainland tables list as
-// eliminated variants of 叁 and 贰 and Taiwan's as non-standard ones, and the
-// old 弌 弍 弎, which one stroke turns into one another.
-struct ScriptPair {
-  char16_t simplified;
-  char16_t traditional;
-};
-constexpr ScriptPair kTraditionalForms[] = {
-    {u'贰', u'貳'}, {u'叁', u'參'}, {u'陆', u'陸'}, {u'万', u'萬'},
-    {u'亿', u'億'}, {u'圆', u'圓'}, {u'币', u'幣'},
-};
-
-// The simplified form of a traditional `unit`, 0 for any other unit.
-constexpr char16_t SimplifiedOf(char16_t unit) {
-  for (const ScriptPair& pair : kTraditionalForms) {
-    if (pair.traditional == unit) return pair.simplified;
-  }
-  return 0;
-}
+// The traditional forms the rules accept (upper_words.h), each read as its
+// simplified form.
+using upper::kTraditionalForms;
+using upper::ScriptPair;
+using upper::SimplifiedOf;
 
 // Every unit the reader knows, in a table indexed by a multiplicative hash
 // that gives each of them its own slot (512 bytes). A slot holds the unit in
@@ -83,7 +62,7 @@ constexpr char16_t SimplifiedOf(char16_t unit) {
 // scripts/dev/find-hash-multiplier.py, run the script and put the multiplier it
 // prints here; the static_assert below checks it again.
 constexpr int kHashBits = 7;
-constexpr std::uint32_t kHashMultiplier = 0x6B4B0DD7;  // scripts/dev/find-hash-multiplier.py
+constexpr std::uint32_t kHashMultiplier = 0x65FDE38D;  // scripts/dev/find-hash-multiplier.py
 
 constexpr unsigned Slot(char16_t unit) {
   return static_cast<std::uint32_t>(unit * kHashMultiplier) >> (32 - kHashBits);
@@ -121,9 +100,10 @@ constexpr UnitTable MakeUnitTable(bool traditional) {
   for (std::uint32_t& entry : table.slot) entry = kEmptySlot;
   const std::u16string_view words = u"零壹贰叁肆伍陆柒捌玖拾佰仟万亿元圆角分整正人民币";
   for (unsigned w = 0; w < words.size(); ++w) table.Add(words[w], kZero + w);
+  table.Add(u'负', kFu);
   if (traditional) {
     for (const ScriptPair& pair : kTraditionalForms) {
-      table.Add(pair.traditional, kZero + static_cast<unsigned>(words.find(pair.simplified)));
+      table.Add(pair.traditional, CodeInSlot(table.slot[Slot(pair.simplified)], pair.simplified));
     }
   }
   table.Add(u':', kColon);

@@ -39,6 +39,43 @@ inline constexpr char16_t kWordUnits[kWordCount] = {
     u'\u4E07', u'\u4EBF',                                   // 万亿
 };
 
+// The traditional forms of the words, for the reader, which accepts them, and
+// for the writing in traditional characters. The settlement rules name 貳 陸
+// 億 萬 圓 as examples of amounts in traditional characters that must be
+// accepted; by the standard tables of simplified and traditional characters
+// these are all the words of an amount that have a traditional form of their
+// own, with 參 for 叁 (the form the financial numerals take in traditional
+// script), 幣 in 人民幣 and 負 for the 负 of a negative amount. The other words
+// (零 壹 肆 伍 柒 捌 玖 拾 佰 仟 元 角 分 整 正 人 民) are written alike in both
+// scripts. Variant shapes that are not the traditional form are refused as
+// any other character: 叄 and 貮, which the mainland tables list as eliminated
+// variants of 叁 and 贰 and Taiwan's as non-standard ones, and the old 弌 弍 弎,
+// which one stroke turns into one another.
+struct ScriptPair {
+  char16_t simplified;
+  char16_t traditional;
+};
+inline constexpr ScriptPair kTraditionalForms[] = {
+    {u'贰', u'貳'}, {u'叁', u'參'}, {u'陆', u'陸'}, {u'万', u'萬'},
+    {u'亿', u'億'}, {u'圆', u'圓'}, {u'币', u'幣'}, {u'负', u'負'},
+};
+
+// The simplified form of a traditional `unit`, 0 for any other unit.
+constexpr char16_t SimplifiedOf(char16_t unit) {
+  for (const ScriptPair& pair : kTraditionalForms) {
+    if (pair.traditional == unit) return pair.simplified;
+  }
+  return 0;
+}
+
+// The traditional form of `unit`: itself when it is written alike in both.
+constexpr char16_t TraditionalOf(char16_t unit) {
+  for (const ScriptPair& pair : kTraditionalForms) {
+    if (pair.simplified == unit) return pair.traditional;
+  }
+  return unit;
+}
+
 // The unit of a place inside a group (0 the units, 3 the thousands) and of a
 // group (0 the last, 2 the one before 亿); 0 means none.
 inline constexpr Word kPlaceUnit[4] = {kZero, kShi, kBai, kQian};

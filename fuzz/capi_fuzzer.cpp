@@ -4,8 +4,9 @@
 // with a place on a character's first byte, reasons in both languages) and
 // agrees with core's own answer for the same text.
 //
-// First byte: the function and its options; second: the room given for the
-// result; the rest is the text (for talvok_check, split at its first tab).
+// First byte: the function and its options (for talvok_convert, any set of
+// the five TALVOK_WRITE_* bits); second: the room given for the result; the
+// rest is the text (for talvok_check, split at its first tab).
 
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +37,7 @@ talvok_status Call(int function, unsigned options, std::string_view text, char* 
                    std::size_t size, talvok_result* r) {
   switch (function) {
     case 0:
-      return talvok_convert(text.data(), text.size(), 0, out, size, r);
+      return talvok_convert(text.data(), text.size(), options, out, size, r);
     case 1:
       return talvok_clean(text.data(), text.size(), out, size, r);
     case 2:
@@ -132,14 +133,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::u16string units = talvok::test::U16(text);
   switch (function) {
     case 0: {
+      // With TALVOK_WRITE_NEGATIVE a '-' in front is the sign, not the amount.
+      const bool signed_text =
+          (options & TALVOK_WRITE_NEGATIVE) != 0 && !units.empty() && units[0] == u'-';
+      const std::u16string_view amount = std::u16string_view(units).substr(signed_text ? 1 : 0);
       const bool convertible =
-          !units.empty() && talvok::IsValidAmountText(units) &&
-          talvok::HasDigit(talvok::ScanAmount(units.data(), units.size()).amount);
+          !amount.empty() && talvok::IsValidAmountText(amount) &&
+          talvok::HasDigit(talvok::ScanAmount(amount.data(), amount.size()).amount);
       if ((status == TALVOK_OK) != convertible) FailOn("convert and core disagree", text);
-      if (convertible && talvok::test::U8(talvok::ConvertAmountToUpper(units)) !=
-                             std::string(out.data(), r.length)) {
-        FailOn("other words than core's", text);
+      if (!convertible) break;
+      std::string words = talvok::test::U8(talvok::ConvertAmountToUpper(amount));
+      if (options != 0) {
+        char written[talvok::kMaxWrittenUtf8];
+        words.assign(written, talvok::ConvertAmountToUpperUtf8(text, options, written));
       }
+      if (words != std::string(out.data(), r.length)) FailOn("other words than core's", text);
       break;
     }
     case 1:
@@ -148,9 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       break;
     case 2: {
-      const talvok::UpperReading reading =
-          talvok::ReadUpperAmount(units, options & 1 ? talvok::UpperForms::kAsTalvokWrites
-                                                     : talvok::UpperForms::kAsTheRulesAllow);
+      const talvok::UpperReading reading = talvok::ReadUpperAmount(
+          units,
+          options & 1 ? talvok::UpperForms::kAsTalvokWrites : talvok::UpperForms::kAsTheRulesAllow,
+          talvok::UpperSigns::kNegativeToo);
       const int want =
           reading.fault == talvok::UpperFault::kNone ? 0 : 200 + static_cast<int>(reading.fault);
       if (r.fault != want) FailOn("another fault than core's reading", text);

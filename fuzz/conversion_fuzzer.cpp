@@ -1,11 +1,15 @@
-// Fuzzes ConvertAmountToUpper in both forms.
+// Fuzzes ConvertAmountToUpper in both forms, and ConvertAmountToUpperUtf8
+// with the writing options.
 //
 // Each input is used twice. As raw UTF-16 units it is mostly refused text,
 // which must give the empty result and never a crash. Then the same bytes are
 // shaped into an acceptable amount (0..12 integer digits, an optional point,
 // 0..2 fraction digits, zeros favoured because the zero rules are where the
 // conversion is subtle), whose words are checked against the independent
-// reference conversion of the tests.
+// reference conversion of the tests; and written with the options the last
+// byte picks, with a '-' before it when they include kWriteNegative, which
+// must read back as the amount (negative unless zero), be Talvok's own
+// writing without options, and differ from it only by variants.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +19,9 @@
 
 #include "core/amount_rules.h"
 #include "core/upper_conversion.h"
+#include "core/upper_reading.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/support/allowed_writings.h"
 #include "tests/support/reference_conversion.h"
 #include "tests/support/test_text.h"
 
@@ -79,6 +85,42 @@ void CheckConversion(const std::u16string& text) {
   }
 }
 
+void CheckOptions(const std::u16string& amount, talvok::WriteOptions options) {
+  using talvok::test::U16;
+  using talvok::test::U8;
+  const bool negative = (options & talvok::kWriteNegative) != 0;
+  const std::string lower = (negative ? "-" : "") + U8(amount);
+  char out[talvok::kMaxWrittenUtf8];
+  const std::string upper(out, talvok::ConvertAmountToUpperUtf8(lower, options, out));
+  const std::string plain = U8(talvok::ConvertAmountToUpper(amount));
+  if (amount.empty()) {
+    if (!upper.empty()) Fail("the empty amount gave words", amount);
+    return;
+  }
+  if ((options & 0x1F) == 0 && upper != plain)
+    Fail("no options, yet not the default writing", amount);
+  const std::string normal = talvok::test::NormalAmount(U8(amount));
+  const std::string expected = (negative && normal != "0" ? "-" : "") + normal;
+  const std::u16string text = U16(upper);
+  for (const talvok::UpperForms forms :
+       {talvok::UpperForms::kAsTheRulesAllow, talvok::UpperForms::kAsTalvokWrites}) {
+    const talvok::UpperReading reading =
+        talvok::ReadUpperAmount(text, forms, talvok::UpperSigns::kNegativeToo);
+    if (reading.fault == talvok::UpperFault::kNone) {
+      char digits[talvok::kMaxAmountDigitsLength];
+      if (std::string(digits, talvok::FormatAmountDigits(reading.amount, digits)) != expected)
+        Fail("a writing with options reads back as another amount", text);
+    } else if (forms == talvok::UpperForms::kAsTheRulesAllow) {
+      Fail("a writing with options is refused", text);
+    } else if (!talvok::IsUpperVariant(reading.fault)) {
+      Fail("a writing with options differs by more than variants", text);
+    }
+    if (forms == talvok::UpperForms::kAsTalvokWrites &&
+        (reading.fault == talvok::UpperFault::kNone) != (upper == plain))
+      Fail("the strict form does not accept exactly the default writing", text);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -86,5 +128,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::u16string shaped = ShapeAmount(data, size);
   if (!talvok::IsValidAmountText(shaped)) Fail("shaped amount is not acceptable", shaped);
   CheckConversion(shaped);
+  CheckOptions(shaped, size > 0 ? data[size - 1] : 0);
   return 0;
 }

@@ -13,7 +13,11 @@
 // - a text longer than kMaxUpperReadLength (without the spaces around it) is
 //   refused, and its first kMaxUpperReadLength + 1 units give the same
 //   verdict through ReadUpperAmountStart;
-// and every writing of the shaped amount reads back as that amount.
+// - read with signs, a text without 负 gets the same verdict, one accepted
+//   with 负 reads without it as the same amount, and the promise on long
+//   texts holds with kMaxSignedUpperReadLength;
+// and every writing of the shaped amount reads back as that amount, with 负
+// before it (after 人民币) as the negative amount when signs are read.
 
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +40,7 @@ using talvok::ReadUpperAmountStart;
 using talvok::UpperFault;
 using talvok::UpperForms;
 using talvok::UpperReading;
+using talvok::UpperSigns;
 using talvok::fuzz::Fail;
 using talvok::test::U16;
 using talvok::test::U8;
@@ -71,6 +76,42 @@ bool SameVerdict(const UpperReading& start, std::u16string_view kept, std::u16st
     while (offset < trimmed.size() && IsSpace(trimmed[offset])) ++offset;
   }
   return start.fault == whole.fault && offset + shift == whole.offset;
+}
+
+bool SameReading(const UpperReading& a, const UpperReading& b) {
+  if (a.fault != b.fault || a.offset != b.offset) return false;
+  return a.fault != UpperFault::kNone || Digits(a.amount) == Digits(b.amount);
+}
+
+void CheckSigned(const std::u16string& text, std::u16string_view trimmed, std::size_t first) {
+  constexpr UpperSigns kSigns = UpperSigns::kNegativeToo;
+  const std::size_t sign = text.find_first_of(u"负負");
+  for (UpperForms forms : kBothForms) {
+    const UpperReading plain = ReadUpperAmount(text, forms);
+    const UpperReading signs = ReadUpperAmount(text, forms, kSigns);
+    if (sign == std::u16string::npos) {
+      if (!SameReading(plain, signs)) Fail("signs change the verdict on a text without 负", text);
+    } else if (signs.fault == UpperFault::kNone) {
+      if (forms == UpperForms::kAsTalvokWrites) Fail("the strict form accepts 负", text);
+      std::u16string without = text;
+      without.erase(sign, 1);
+      const UpperReading unsigned_reading = ReadUpperAmount(without, forms);
+      if (!signs.amount.negative || unsigned_reading.fault != UpperFault::kNone ||
+          "-" + Digits(unsigned_reading.amount) != Digits(signs.amount))
+        Fail("a text with 负 does not read as its amount without 负, negative", text);
+    } else {
+      const talvok::UpperFaultText described = talvok::DescribeUpperFault(signs, text);
+      const std::string_view reason = described.view();
+      if (reason == "unknown fault" || reason.find('@') != std::string_view::npos)
+        Fail("a fault without a description", text);
+    }
+    if (trimmed.size() > talvok::kMaxSignedUpperReadLength) {
+      if (signs.fault == UpperFault::kNone) Fail("accepted a text longer than the limit", text);
+      const std::u16string_view kept = trimmed.substr(0, talvok::kMaxSignedUpperReadLength + 1);
+      if (!SameVerdict(ReadUpperAmountStart(kept, forms, kSigns), kept, trimmed, signs, first))
+        Fail("the first units of a long text give another verdict, with signs", text);
+    }
+  }
 }
 
 void CheckText(const std::u16string& text) {
@@ -123,6 +164,7 @@ void CheckText(const std::u16string& text) {
     // Never a read past the end, whatever the view is cut from.
     (void)ReadUpperAmountStart(trimmed, UpperForms::kAsTheRulesAllow);
   }
+  CheckSigned(text, trimmed, first);
 }
 
 class Bytes {
@@ -188,6 +230,25 @@ void CheckShaped(const std::uint8_t* data, std::size_t size) {
   if ((ReadUpperAmount(text, UpperForms::kAsTalvokWrites).fault == UpperFault::kNone) != talvoks)
     Fail("the strict form does not accept exactly Talvok's writing", text);
   CheckText(text);
+
+  // The same writing with 负 (or 負, as bit 5 says) before the words, when
+  // bit 4 says so: the negative amount, or refused as a signed zero.
+  if ((around >> 4) & 1) {
+    const std::u16string sign = (around >> 5) & 1 ? u"負" : u"负";
+    // After the spaces and 人民币 (in either script: as long in both).
+    const std::size_t at = U16(spaces[around % 4]).size() + U16(prefixes[prefix]).size();
+    std::u16string signed_text = text;
+    signed_text.insert(at, sign);
+    const UpperReading reading =
+        ReadUpperAmount(signed_text, UpperForms::kAsTheRulesAllow, UpperSigns::kNegativeToo);
+    const bool zero = normal == "0";
+    if (zero ? reading.fault != UpperFault::kNegativeZero
+             : reading.fault != UpperFault::kNone || Digits(reading.amount) != "-" + normal) {
+      std::fprintf(stderr, "amount -%s\n", normal.c_str());
+      Fail("a negative writing does not read back as its amount", signed_text);
+    }
+    CheckText(signed_text);
+  }
 
   for (int edits = 0; edits < 4 && !bytes.empty(); ++edits) {
     const std::uint8_t op = bytes.Next();

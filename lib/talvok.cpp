@@ -107,6 +107,10 @@ constexpr talvok_fault Number(UpperFault fault) {
       return TALVOK_FAULT_UPPER_TRADITIONAL_FORM;
     case UpperFault::kZeroYuanLeftOut:
       return TALVOK_FAULT_UPPER_ZERO_YUAN_LEFT_OUT;
+    case UpperFault::kNegativeWritten:
+      return TALVOK_FAULT_UPPER_NEGATIVE_WRITTEN;
+    case UpperFault::kNegativeZero:
+      return TALVOK_FAULT_UPPER_NEGATIVE_ZERO;
   }
   return TALVOK_FAULT_NONE;
 }
@@ -194,12 +198,12 @@ constexpr bool NumberedInOrder(Fault last, int base) {
   return true;
 }
 static_assert(NumberedInOrder(AmountFault::kNoDigit, 100));
-static_assert(NumberedInOrder(UpperFault::kZeroYuanLeftOut, 200));
+static_assert(NumberedInOrder(UpperFault::kNegativeZero, 200));
 static_assert(NumberedInOrder(DateFault::kTraditionalForm, 300));
 // The last of each list is the last core has: one more value is no fault.
 static_assert(Number(static_cast<AmountFault>(static_cast<int>(AmountFault::kNoDigit) + 1)) ==
               TALVOK_FAULT_NONE);
-static_assert(Number(static_cast<UpperFault>(static_cast<int>(UpperFault::kZeroYuanLeftOut) + 1)) ==
+static_assert(Number(static_cast<UpperFault>(static_cast<int>(UpperFault::kNegativeZero) + 1)) ==
               TALVOK_FAULT_NONE);
 static_assert(Number(static_cast<DateFault>(static_cast<int>(DateFault::kTraditionalForm) + 1)) ==
               TALVOK_FAULT_NONE);
@@ -209,7 +213,7 @@ static_assert(Number(static_cast<DateFault>(static_cast<int>(DateFault::kTraditi
 enum class Kind : std::uint8_t { kNone, kNotUtf8, kAmount, kUpper, kDate };
 
 // The units a reason may quote: what LineText kept of the text read.
-constexpr std::size_t kKeptRoom = kMaxUpperReadLength + 1;
+constexpr std::size_t kKeptRoom = kMaxSignedUpperReadLength + 1;
 static_assert(kKeptRoom >= kMaxAmountLength + 1 && kKeptRoom >= kMaxUpperDateLength + 1 &&
               kKeptRoom >= kMaxDigitDateLength + 1);
 
@@ -218,6 +222,7 @@ struct Kept {
   std::uint8_t fault;  // core's fault of that kind
   std::uint8_t size;   // units in `units`
   bool placed;
+  bool lone_sign;        // kAmount: a '-' taken as a sign, and no amount after it
   std::uint32_t offset;  // core's offset, in `units`
   std::uint64_t before;  // characters of the text before `units` (spaces set aside)
   std::uint64_t byte;    // kNotUtf8: the first bad byte
@@ -248,7 +253,9 @@ void Start(talvok_result& r) {
   r.amount_fen = 0;
   r.upper_fen = 0;
   r.iso_date[0] = '\0';
+  r.negative = 0;
   KeptOf(r).kind = Kind::kNone;
+  KeptOf(r).lone_sign = false;
 }
 
 talvok_status Finish(talvok_result& r, talvok_status status) {
@@ -319,7 +326,8 @@ void Keep(talvok_result& r, Kind kind, std::uint8_t fault, std::size_t offset,
   kept.fault = fault;
   kept.placed = placed;
   kept.offset = static_cast<std::uint32_t>(offset);
-  kept.before = gathered.skipped();
+  // A sign taken stands before the units kept.
+  kept.before = gathered.skipped() + (gathered.negative() ? 1 : 0);
   const std::u16string_view units = gathered.kept();
   kept.size = static_cast<std::uint8_t>(units.size() < kKeptRoom ? units.size() : kKeptRoom);
   std::memcpy(kept.units, units.data(), kept.size * sizeof(char16_t));
@@ -339,9 +347,11 @@ void WriteIso(talvok_result& r, const CivilDate& date) {
   r.iso_date[kIsoDateLength] = '\0';
 }
 
+// `sign`: a '-' before the text is taken as its sign (LineText::TakeSign).
 LineText Gather(std::string_view text, LineForm form, std::size_t keep,
-                bool (*is_space)(char16_t) = nullptr) {
+                bool (*is_space)(char16_t) = nullptr, bool sign = false) {
   LineText gathered(form, keep, is_space);
+  if (sign) gathered.TakeSign();
   gathered.FeedUtf8(text);
   gathered.Finish();
   return gathered;
@@ -358,16 +368,39 @@ talvok_status RefuseAmount(std::string_view text, const LineText& gathered, cons
   return Refused(out, size, r);
 }
 
-// The general path of a conversion, which finds the fault, or that the text
-// is not UTF-8, where talvok-cli finds it. Apart, so that the quick path's
-// frame holds no LineText.
-[[gnu::noinline]] talvok_status RefuseConversion(std::string_view bytes, char* out,
-                                                 std::size_t size, talvok_result& r) {
-  const LineText gathered = Gather(bytes, LineForm::kAmount, kMaxAmountLength + 1);
+// A '-' taken as a sign with nothing after it: talvok-cli refuses it at the
+// sign in words of its own; here it has no digit, placed at the sign.
+talvok_status RefuseLoneSign(std::string_view text, const LineText& gathered, char* out,
+                             std::size_t size, talvok_result& r) {
+  r.fault = TALVOK_FAULT_AMOUNT_NO_DIGIT;
+  PlaceUnit(text, gathered.sign_at(), r);
+  Keep(r, Kind::kAmount, static_cast<std::uint8_t>(AmountFault::kNoDigit), 0, gathered);
+  KeptOf(r).lone_sign = true;
+  return Refused(out, size, r);
+}
+
+bool IsZero(const ParsedAmount& amount) {
+  return amount.integer() == 0 && amount.fraction[0] == 0 && amount.fraction[1] == 0;
+}
+
+// The general path of a conversion, as talvok-cli's: the writing options,
+// the sign, and the fault, or that the text is not UTF-8, where talvok-cli
+// finds it. Apart, so that the quick path's frame holds no LineText.
+[[gnu::noinline]] talvok_status ConvertGathered(std::string_view bytes, WriteOptions options,
+                                                char* out, std::size_t size, talvok_result& r) {
+  const LineText gathered = Gather(bytes, LineForm::kAmount, kMaxAmountLength + 1, nullptr,
+                                   (options & kWriteNegative) != 0);
   if (!gathered.valid_utf8()) return NotUtf8(bytes, gathered.bad_byte(), out, size, r);
   const std::u16string_view units = gathered.kept();
-  return RefuseAmount(bytes, gathered, CompleteAmount(ScanAmount(units.data(), units.size())), out,
-                      size, r);
+  if (gathered.negative() && units.empty()) return RefuseLoneSign(bytes, gathered, out, size, r);
+  const AmountScan scan = CompleteAmount(ScanAmount(units.data(), units.size()));
+  if (scan.fault != AmountFault::kNone) return RefuseAmount(bytes, gathered, scan, out, size, r);
+  // -0 is written as 0, without 负.
+  if (gathered.negative() && !IsZero(scan.amount)) r.negative = TALVOK_NEGATIVE_AMOUNT;
+  char words[kMaxWrittenUtf8];
+  return Deliver(
+      std::string_view(words, WriteUpperUtf8(scan.amount, gathered.negative(), options, words)),
+      out, size, r);
 }
 
 bool Null(const char* text, std::size_t length) { return text == nullptr && length != 0; }
@@ -378,8 +411,38 @@ std::string_view View(const char* text, std::size_t length) {
 
 talvok_status BadArgument(talvok_result& r) { return Finish(r, TALVOK_BAD_ARGUMENT); }
 
-// The options of talvok_convert this build writes: none yet but the plain form.
-constexpr unsigned kWriteOptionsDone = 0;
+// The options of talvok_convert this build writes: every one core has, with
+// core's numbers.
+constexpr unsigned kWriteOptionsDone = TALVOK_WRITE_RENMINBI | TALVOK_WRITE_YUAN_ROUND |
+                                       TALVOK_WRITE_ZHENG_UPRIGHT | TALVOK_WRITE_TRADITIONAL |
+                                       TALVOK_WRITE_NEGATIVE;
+static_assert(TALVOK_WRITE_RENMINBI == kWriteRenminbi &&
+              TALVOK_WRITE_YUAN_ROUND == kWriteYuanRound &&
+              TALVOK_WRITE_ZHENG_UPRIGHT == kWriteZhengUpright &&
+              TALVOK_WRITE_TRADITIONAL == kWriteTraditional &&
+              TALVOK_WRITE_NEGATIVE == kWriteNegative && kWriteOptionsDone == kWriteAllOptions);
+// The longest writing, every option at once, fits a result.
+static_assert(kMaxWrittenUtf8 < TALVOK_MAX_RESULT);
+
+// talvok_result as it was before `negative`: that field took room the
+// fields before it left, so the size and every other field's place hold.
+struct ResultBeforeSigns {
+  talvok_status status;
+  talvok_fault fault;
+  talvok_side side;
+  int placed;
+  size_t byte;
+  size_t character;
+  size_t length;
+  size_t needed;
+  uint64_t amount_fen;
+  uint64_t upper_fen;
+  char iso_date[11];
+  uint64_t reserved_[24];
+};
+static_assert(sizeof(ResultBeforeSigns) == sizeof(talvok_result) &&
+              offsetof(ResultBeforeSigns, reserved_) == offsetof(talvok_result, reserved_) &&
+              offsetof(ResultBeforeSigns, iso_date) == offsetof(talvok_result, iso_date));
 
 }  // namespace
 
@@ -410,7 +473,9 @@ talvok_status talvok_convert(const char* text, std::size_t length, unsigned opti
   Start(r);
   if (Null(text, length)) return BadArgument(r);
   if ((options & ~kWriteOptionsDone) != 0) return Finish(r, TALVOK_UNSUPPORTED_OPTION);
-  if (length <= kMaxAmountLength && length != 0) {
+  // TALVOK_WRITE_NEGATIVE alone writes a text without a sign as the default
+  // does; a text with one is never plain, and takes the general path.
+  if ((options & ~TALVOK_WRITE_NEGATIVE) == 0 && length <= kMaxAmountLength && length != 0) {
     // Nearly every amount: read where it lies, from a padded copy made with
     // two fixed moves that overlap, straight into UTF-8 words.
     alignas(16) char padded[32] = {};
@@ -436,7 +501,7 @@ talvok_status talvok_convert(const char* text, std::size_t length, unsigned opti
                      out, size, r);
     }
   }
-  return RefuseConversion(View(text, length), out, size, r);
+  return ConvertGathered(View(text, length), options, out, size, r);
 }
 
 talvok_status talvok_clean(const char* text, std::size_t length, char* out, std::size_t size,
@@ -512,10 +577,12 @@ talvok_status talvok_read_upper(const char* text, std::size_t length, unsigned o
   if ((options & ~TALVOK_READ_STRICT) != 0) return Finish(r, TALVOK_UNSUPPORTED_OPTION);
   const std::string_view bytes = View(text, length);
   const LineText gathered =
-      Gather(bytes, LineForm::kUpperAmount, kMaxUpperReadLength + 1, IsSpaceAroundUpper);
+      Gather(bytes, LineForm::kUpperAmount, kMaxSignedUpperReadLength + 1, IsSpaceAroundUpper);
   if (!gathered.valid_utf8()) return NotUtf8(bytes, gathered.bad_byte(), out, size, r);
+  // 负 is read, as talvok-cli --reverse reads it.
   const UpperReading reading = ReadGatheredUpper(
-      gathered, options != 0 ? UpperForms::kAsTalvokWrites : UpperForms::kAsTheRulesAllow);
+      gathered, options != 0 ? UpperForms::kAsTalvokWrites : UpperForms::kAsTheRulesAllow,
+      UpperSigns::kNegativeToo);
   if (reading.fault != UpperFault::kNone) {
     r.fault = Number(reading.fault);
     PlaceUnit(bytes, gathered.WrittenOffset(reading.offset), r);
@@ -523,6 +590,7 @@ talvok_status talvok_read_upper(const char* text, std::size_t length, unsigned o
     Keep(r, Kind::kUpper, static_cast<std::uint8_t>(reading.fault), reading.offset, gathered);
     return Refused(out, size, r);
   }
+  if (reading.amount.negative) r.negative = TALVOK_NEGATIVE_UPPER;
   char digits[kMaxAmountDigitsLength];
   return Deliver(std::string_view(digits, FormatAmountDigits(reading.amount, digits)), out, size,
                  r);
@@ -538,14 +606,18 @@ talvok_status talvok_check(const char* amount, std::size_t amount_length, const 
   if ((options & ~TALVOK_READ_STRICT) != 0) return Finish(r, TALVOK_UNSUPPORTED_OPTION);
   const std::string_view amount_bytes = View(amount, amount_length);
   const std::string_view upper_bytes = View(upper, upper_length);
-  const LineText amount_text = Gather(amount_bytes, LineForm::kAmount, kMaxAmountLength + 1);
-  const LineText upper_text =
-      Gather(upper_bytes, LineForm::kUpperAmount, kMaxUpperReadLength + 1, IsSpaceAroundUpper);
+  // A '-' before the amount is its sign, as in talvok-cli --check.
+  const LineText amount_text =
+      Gather(amount_bytes, LineForm::kAmount, kMaxAmountLength + 1, nullptr, true);
+  const LineText upper_text = Gather(upper_bytes, LineForm::kUpperAmount,
+                                     kMaxSignedUpperReadLength + 1, IsSpaceAroundUpper);
   const PairCheck check =
       CheckGatheredPair(amount_text, upper_text,
                         options != 0 ? UpperForms::kAsTalvokWrites : UpperForms::kAsTheRulesAllow);
   r.amount_fen = check.amount_fen;
   r.upper_fen = check.upper_fen;
+  r.negative = (check.amount_negative ? TALVOK_NEGATIVE_AMOUNT : 0u) |
+               (check.upper_negative ? TALVOK_NEGATIVE_UPPER : 0u);
   const PairCheckText answer = DescribePairCheck(check, upper_text.kept());
   switch (check.outcome) {
     case PairOutcome::kOk:
@@ -661,7 +733,14 @@ talvok_status talvok_describe(const talvok_result* result, talvok_language langu
       break;
     case Kind::kAmount: {
       const auto fault = static_cast<AmountFault>(kept.fault);
-      if (chinese) {
+      if (kept.lone_sign) {
+        // The sign stands just before the units kept (none).
+        if (chinese) {
+          chinese_text = DescribeSignWithoutAmountInChinese(kept.before - 1);
+        } else {
+          english = kSignWithoutAmountReason;
+        }
+      } else if (chinese) {
         chinese_text = DescribeAmountFaultInChinese(fault, kept.offset, units, kept.before);
       } else {
         english = DescribeAmountFault(fault);

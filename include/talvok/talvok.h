@@ -61,8 +61,8 @@ typedef enum talvok_fault {
   TALVOK_FAULT_AMOUNT_NO_DIGIT = 105,                 /* no digit at all: "." or "" */
 
   /* An uppercase amount, read by the rules for amounts on bills and
-   * vouchers; the 220s only when read strictly (TALVOK_READ_STRICT): what
-   * the rules allow and Talvok does not write. */
+   * vouchers; 221-229 only when read strictly (TALVOK_READ_STRICT): what
+   * the rules allow and Talvok does not write by default. */
   TALVOK_FAULT_UPPER_UNIT_WITHOUT_DIGIT = 201, /* 拾 in 拾万元整: a unit needs its digit */
   TALVOK_FAULT_UPPER_UNIT_FOR_ZERO = 202,      /* 角 in 壹元零角伍分 */
   TALVOK_FAULT_UPPER_EVERYDAY_NUMERAL = 203, /* 一 二 十 百 两 〇 ... for the financial words */
@@ -91,6 +91,8 @@ typedef enum talvok_fault {
   TALVOK_FAULT_UPPER_ZERO_LEFT_OUT = 226,      /* strict: a 零 Talvok writes, left out */
   TALVOK_FAULT_UPPER_TRADITIONAL_FORM = 227,   /* strict: 貳 for 贰 and the like */
   TALVOK_FAULT_UPPER_ZERO_YUAN_LEFT_OUT = 228, /* strict: 伍角 for 零元伍角整 */
+  TALVOK_FAULT_UPPER_NEGATIVE_WRITTEN = 229,   /* strict: 负 before the amount */
+  TALVOK_FAULT_UPPER_NEGATIVE_ZERO = 230,      /* 负 before an amount that is zero */
 
   /* A cheque date: 301-307 a date that does not exist, 308-313 how any
    * date is written, 314-319 one written with digits, 320-328 an uppercase
@@ -137,14 +139,23 @@ typedef enum talvok_side {
   TALVOK_SIDE_UPPERCASE = 2
 } talvok_side;
 
-/* Options of talvok_convert. 0 writes as Talvok always has: 壹仟贰佰叁拾肆元伍角陆分.
- * A build that cannot do a bit yet answers TALVOK_UNSUPPORTED_OPTION, as it
- * does for every bit not named here. */
-#define TALVOK_WRITE_RENMINBI 0x1u      /* 人民币 in front */
-#define TALVOK_WRITE_YUAN_ROUND 0x2u    /* 圆 for 元 */
-#define TALVOK_WRITE_ZHENG_UPRIGHT 0x4u /* 正 for 整 */
-#define TALVOK_WRITE_TRADITIONAL 0x8u   /* 貳 參 陸 萬 億 圓 for 贰 叁 陆 万 亿 元 */
-#define TALVOK_WRITE_NEGATIVE 0x10u     /* a leading '-' accepted, written with 负 */
+/* Options of talvok_convert, as talvok-cli's flags of the same names: any
+ * together. 0 writes as Talvok always has: 壹仟贰佰叁拾肆元伍角陆分. A bit not
+ * named here answers TALVOK_UNSUPPORTED_OPTION. */
+#define TALVOK_WRITE_RENMINBI 0x1u      /* 人民币 in front: 人民币壹元整 */
+#define TALVOK_WRITE_YUAN_ROUND 0x2u    /* 圆 for 元: 壹圆整 */
+#define TALVOK_WRITE_ZHENG_UPRIGHT 0x4u /* 正 for 整: 壹元正 */
+/* The traditional characters: 貳 參 陸 萬 億 負 人民幣 for 贰 叁 陆 万 亿 负 人民币,
+ * and with TALVOK_WRITE_YUAN_ROUND 圓 for 圆 */
+#define TALVOK_WRITE_TRADITIONAL 0x8u
+/* A '-' in front accepted and written as 负 (after 人民币): "-1.5" gives
+ * 负壹元伍角整; zero has no sign ("-0" gives 零元整); "-" alone is refused
+ * (TALVOK_FAULT_AMOUNT_NO_DIGIT at the sign). */
+#define TALVOK_WRITE_NEGATIVE 0x10u
+
+/* Bits of talvok_result's `negative`. */
+#define TALVOK_NEGATIVE_AMOUNT 0x1u /* the amount with digits is below zero */
+#define TALVOK_NEGATIVE_UPPER 0x2u  /* the uppercase amount is below zero */
 
 /* Options of the reading functions. 0 reads as a bank takes it (the
  * variants the rules allow); TALVOK_READ_STRICT only as Talvok writes it. */
@@ -174,6 +185,12 @@ typedef struct talvok_result {
   /* Dates: YYYY-MM-DD and NUL, of a date read (even one that does not
    * exist, for the calendar's faults); empty otherwise. */
   char iso_date[11];
+  /* TALVOK_NEGATIVE_* bits: which amount read is below zero (-0 is 0, and
+   * 负 before zero is refused): talvok_check's two sides, talvok_read_upper's
+   * uppercase, talvok_convert's amount with TALVOK_WRITE_NEGATIVE. The fen
+   * above stay the magnitudes. (Added in room the fields before it left:
+   * the struct's size and the other fields' places are as they were.) */
+  unsigned char negative;
   /* What talvok_describe needs to word the reason; not for the caller. */
   uint64_t reserved_[24];
 } talvok_result;
@@ -189,7 +206,7 @@ TALVOK_API talvok_status talvok_check_amount(const char* text, size_t length,
 
 /* Writes the uppercase of an amount into `out`: "1234.56" gives
  * 壹仟贰佰叁拾肆元伍角陆分, "12." 壹拾贰元整, ".5" 零元伍角整. `options` is a set of
- * TALVOK_WRITE_* bits. */
+ * TALVOK_WRITE_* bits: with every one, "-1.5" gives 人民幣負壹圓伍角正. */
 TALVOK_API talvok_status talvok_convert(const char* text, size_t length, unsigned options,
                                         char* out, size_t size, talvok_result* result);
 
@@ -204,17 +221,22 @@ TALVOK_API talvok_status talvok_clean(const char* text, size_t length, char* out
 
 /* Reads an uppercase amount back into digits as talvok-cli --reverse prints
  * them: the integer part, then, when 角 or 分 is named, a point and the
- * decimals up to the last named: 1234.56, 1.5, 0.05, 100000, 0. `options`:
- * 0 or TALVOK_READ_STRICT. */
+ * decimals up to the last named: 1234.56, 1.5, 0.05, 100000, 0; with '-' in
+ * front for 负 (or 負) before the amount: 负壹元伍角整 gives -1.5 and
+ * TALVOK_NEGATIVE_UPPER in the result's `negative`. `options`: 0 or
+ * TALVOK_READ_STRICT (which refuses 负 as a variant, fault 229). */
 TALVOK_API talvok_status talvok_read_upper(const char* text, size_t length, unsigned options,
                                            char* out, size_t size, talvok_result* result);
 
 /* Checks a written pair, an amount with digits and its uppercase, as
  * talvok-cli --check does, and writes its answer line into `out`: "ok",
  * "mismatch: uppercase reads 1234.50, amount is 1234.56", or "invalid: "
- * with the side, the place and the reason. TALVOK_OK, TALVOK_MISMATCH (both
- * amounts in the result) or TALVOK_REFUSED (side, fault and place).
- * `options`: 0 or TALVOK_READ_STRICT for the uppercase. */
+ * with the side, the place and the reason. A '-' before the amount and 负
+ * before the uppercase make each negative; -0 is 0, and a sign that differs
+ * is a mismatch: "mismatch: uppercase reads -1.50, amount is 1.50".
+ * TALVOK_OK, TALVOK_MISMATCH (both amounts in the result, their signs in
+ * `negative`) or TALVOK_REFUSED (side, fault and place). `options`: 0 or
+ * TALVOK_READ_STRICT for the uppercase. */
 TALVOK_API talvok_status talvok_check(const char* amount, size_t amount_length, const char* upper,
                                       size_t upper_length, unsigned options, char* out, size_t size,
                                       talvok_result* result);

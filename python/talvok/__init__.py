@@ -48,6 +48,8 @@ _WRITE_YUAN_ROUND = 0x2
 _WRITE_ZHENG_UPRIGHT = 0x4
 _WRITE_TRADITIONAL = 0x8
 _WRITE_NEGATIVE = 0x10
+_NEGATIVE_AMOUNT = 0x1
+_NEGATIVE_UPPER = 0x2
 _READ_STRICT = 0x1
 _ENGLISH, _CHINESE = 0, 1
 _SIDES = {0: None, 1: "amount", 2: "uppercase"}
@@ -67,6 +69,7 @@ class _Result(ctypes.Structure):
         ("amount_fen", ctypes.c_uint64),
         ("upper_fen", ctypes.c_uint64),
         ("iso_date", ctypes.c_char * 11),
+        ("negative", ctypes.c_ubyte),
         ("reserved_", ctypes.c_uint64 * 24),
     ]
 
@@ -152,8 +155,10 @@ def _rebuild_error(message, code, index, message_zh, side):
 class PairCheck:
     """What check_pair found: both sides read, and whether they name the
     same amount. True when they do. amount_fen and upper_fen are the two
-    amounts in fen (hundredths of a yuan); answer is talvok-cli --check's
-    line: "ok" or "mismatch: uppercase reads 1234.50, amount is 1234.56"."""
+    amounts in fen (hundredths of a yuan), below zero for a '-' before the
+    amount or 负 before the uppercase (-0 is 0); answer is talvok-cli
+    --check's line: "ok" or "mismatch: uppercase reads 1234.50, amount is
+    1234.56"."""
 
     __slots__ = ("matches", "amount_fen", "upper_fen", "answer")
 
@@ -237,8 +242,10 @@ def to_upper(
     壹仟贰佰叁拾肆元伍角陆分, "12." 壹拾贰元整, ".5" 零元伍角整. No tidying (see
     clean). renminbi puts 人民币 in front, yuan_round writes 圆 for 元,
     zheng_upright 正 for 整, traditional 貳 參 陸 萬 億 圓, negative accepts a
-    leading '-' and writes it as 负. Raises TalvokError for a text that is not
-    an amount, NotImplementedError for an option the library cannot do."""
+    leading '-' and writes it as 负: with every one, "-1.5" gives 人民幣負壹圓伍角正,
+    as talvok-cli with the flags of the same names. Raises TalvokError for a
+    text that is not an amount, NotImplementedError for an option the library
+    cannot do (a libtalvok older than its options)."""
     options = 0
     if renminbi or yuan_round or zheng_upright or traditional or negative:
         if renminbi:
@@ -309,8 +316,10 @@ def clean(text: str) -> str:
 
 def read_upper(text: str, *, strict: bool = False) -> str:
     """An uppercase amount read back into digits as talvok-cli --reverse
-    prints them: "1234.56", "1.5", "0.05", "100000", "0". It reads as a bank
-    takes it (the variants the rules allow); strict only as Talvok writes it.
+    prints them: "1234.56", "1.5", "0.05", "100000", "0"; 负 before the amount
+    gives a '-': "负壹元伍角整" reads "-1.5". It reads as a bank takes it (the
+    variants the rules allow); strict only as Talvok writes it (负 too is
+    then refused).
     Raises TalvokError naming the first fault."""
     try:
         data = text.encode("utf-8", "surrogatepass")
@@ -329,7 +338,8 @@ def read_upper(text: str, *, strict: bool = False) -> str:
 
 def check_pair(amount: str, upper: str, *, strict: bool = False) -> PairCheck:
     """Checks a written pair, an amount with digits and its uppercase, as
-    talvok-cli --check does. Returns a PairCheck, true when both name the
+    talvok-cli --check does (a '-' before the amount, 负 before the
+    uppercase). Returns a PairCheck, true when both name the
     same amount; raises TalvokError (with side "amount" or "uppercase") when
     either text is refused. strict reads the uppercase as read_upper does."""
     for text, name in ((amount, "amount"), (upper, "upper")):
@@ -355,10 +365,11 @@ def check_pair(amount: str, upper: str, *, strict: bool = False) -> PairCheck:
     )
     if status not in (_OK, _MISMATCH):
         raise _failure(status, result, out)
+    negative = result.negative
     return PairCheck(
         status == _OK,
-        result.amount_fen,
-        result.upper_fen,
+        -result.amount_fen if negative & _NEGATIVE_AMOUNT else result.amount_fen,
+        -result.upper_fen if negative & _NEGATIVE_UPPER else result.upper_fen,
         out[: result.length].decode("utf-8"),
     )
 

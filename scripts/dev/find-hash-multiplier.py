@@ -23,11 +23,12 @@ import sys
 
 # Keep in step with MakeUnitTable in core/upper_reading_units.h.
 WORDS = "零壹贰叁肆伍陆柒捌玖拾佰仟万亿元圆角分整正人民币"
-TRADITIONAL = "貳參陸萬億圓幣"
+SIGN = "负"
+TRADITIONAL = "貳參陸萬億圓幣負"
 PUNCTUATION = ":：\u0020\u3000"
 EVERYDAY = "一二三四五六七八九十百千两〇另毛念0"
 
-UNITS = WORDS + TRADITIONAL + PUNCTUATION + EVERYDAY
+UNITS = WORDS + SIGN + TRADITIONAL + PUNCTUATION + EVERYDAY
 
 
 def slots(multiplier, bits):

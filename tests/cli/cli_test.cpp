@@ -585,6 +585,133 @@ TEST_F(CliTest, CheckComparesEachWrittenPair) {
   EXPECT_EQ(strict.exit_code, 1);
 }
 
+// ---- How amounts are written ------------------------------------------------------
+
+TEST_F(CliTest, WritingOptionsChangeOnlyWhatTheyName) {
+  struct Case {
+    std::vector<std::string> flags;
+    const char* out;
+  };
+  const Case cases[] = {
+      {{}, "壹仟贰佰叁拾肆元伍角陆分\n贰万陆仟元整\n"},
+      {{"--renminbi"}, "人民币壹仟贰佰叁拾肆元伍角陆分\n人民币贰万陆仟元整\n"},
+      {{"--yuan-round"}, "壹仟贰佰叁拾肆圆伍角陆分\n贰万陆仟圆整\n"},
+      {{"--zheng"}, "壹仟贰佰叁拾肆元伍角陆分\n贰万陆仟元正\n"},
+      {{"--traditional"}, "壹仟貳佰參拾肆元伍角陸分\n貳萬陸仟元整\n"},
+      {{"--negative"}, "壹仟贰佰叁拾肆元伍角陆分\n贰万陆仟元整\n"},
+      {{"--traditional", "--renminbi", "--zheng", "--yuan-round"},
+       "人民幣壹仟貳佰參拾肆圓伍角陸分\n人民幣貳萬陸仟圓正\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.flags;
+    args.insert(args.end(), {"1234.56", "26000"});
+    const Result r = Run(args);
+    EXPECT_EQ(r.out, c.out) << args[0];
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 0);
+    // Standard input, and the general path of a line that needs tidying.
+    std::vector<std::string> clean = c.flags;
+    clean.push_back("--clean");
+    EXPECT_EQ(Run(c.flags, "1234.56\n26000\r\n").out, c.out);
+    EXPECT_EQ(Run(clean, "1 234.56\n¥26,000\n").out, c.out);
+  }
+}
+
+// A '-' is taken only with --negative (and, as an argument, after --);
+// zero has no sign; what breaks a rule is named where it stands.
+TEST_F(CliTest, NegativeAmountsOnRequest) {
+  const Result r = Run({"--negative", "--renminbi", "--", "-1234.5", "-0.00", "-0.01", "7", "-",
+                        "--1", "-1234567890123", "-123456789012.345"});
+  EXPECT_EQ(Lines(r.out), (LineList{"人民币负壹仟贰佰叁拾肆元伍角整", "人民币零元整",
+                                    "人民币负零元零壹分", "人民币柒元整", "", "", "", ""}));
+  EXPECT_EQ(r.err,
+            "talvok-cli: argument 5, character 1: a minus sign without an amount\n"
+            "talvok-cli: argument 6, character 2: a character other than a digit or a point\n"
+            "talvok-cli: argument 7, character 14: more than 12 digits before the point\n"
+            "talvok-cli: argument 8, character 17: more than 2 digits after the point\n");
+  EXPECT_EQ(r.exit_code, 1);
+
+  const Result lines = Run({"--negative", "--traditional"}, "-26000\n-999999999999.99\n");
+  EXPECT_EQ(
+      Lines(lines.out),
+      (LineList{"負貳萬陸仟元整", "負玖仟玖佰玖拾玖億玖仟玖佰玖拾玖萬玖仟玖佰玖拾玖元玖角玖分"}));
+  EXPECT_EQ(lines.exit_code, 0);
+
+  // --clean tidies what follows the sign as it tidies any paste.
+  const Result clean = Run({"--negative", "--clean"}, "-1,234.5\n-¥1,234.5\n - 12\n¥-5\n-12,5\n");
+  EXPECT_EQ(Lines(clean.out), (LineList{"负壹仟贰佰叁拾肆元伍角整", "负壹仟贰佰叁拾肆元伍角整",
+                                        "负壹拾贰元整", "", ""}));
+  EXPECT_EQ(clean.err,
+            "talvok-cli: line 4, character 2: a character other than a digit or a point\n"
+            "talvok-cli: line 5, character 4: a character other than a digit or a point\n");
+  const Result pairs = Run({"--check", "--clean"}, "-1,234.50\t负壹仟贰佰叁拾肆元伍角整\n");
+  EXPECT_EQ(Lines(pairs.out), (LineList{"ok"}));
+
+  // Without the option a '-' is refused, as always.
+  const Result refused = Run({"--renminbi"}, "-5\n");
+  EXPECT_EQ(Lines(refused.out), (LineList{""}));
+  EXPECT_EQ(refused.err,
+            "talvok-cli: line 1, character 1: a character other than a digit or a point\n");
+  EXPECT_EQ(refused.exit_code, 1);
+}
+
+// What the options write, --reverse reads back and --check accepts; --strict
+// names what differs from the default writing.
+TEST_F(CliTest, ReverseAndCheckReadEveryWriting) {
+  const std::string amounts = "-1234.56\n-0.5\n100200030000\n-0\n";
+  const Result written =
+      Run({"--negative", "--renminbi", "--traditional", "--zheng", "--yuan-round"}, amounts);
+  EXPECT_EQ(Lines(written.out), (LineList{"人民幣負壹仟貳佰參拾肆圓伍角陸分", "人民幣負零圓伍角正",
+                                          "人民幣壹仟零貳億零參萬圓正", "人民幣零圓正"}));
+  const Result reverse = Run({"--reverse"}, written.out);
+  EXPECT_EQ(Lines(reverse.out), (LineList{"-1234.56", "-0.5", "100200030000", "0"}));
+  EXPECT_EQ(reverse.exit_code, 0);
+
+  const Result check = Run({"--check"}, "-1234.56\t" + Lines(written.out)[0] + "\n" +
+                                            "-1.5\t负壹元伍角整\n"
+                                            "1.5\t负壹元伍角整\n"
+                                            "-1.5\t壹元伍角整\n"
+                                            "-0\t零元整\n"
+                                            "--1\t壹元整\n");
+  EXPECT_EQ(Lines(check.out),
+            (LineList{"ok", "ok", "mismatch: uppercase reads -1.50, amount is 1.50",
+                      "mismatch: uppercase reads 1.50, amount is -1.50", "ok",
+                      "invalid: amount, character 2: a character other than a digit or a point"}));
+  EXPECT_EQ(check.exit_code, 1);
+
+  const Result strict = Run(
+      {"--reverse", "--strict", "负壹元整", "壹元正", "人民币负壹元整", "负零元整", "壹元负整"});
+  EXPECT_EQ(Lines(strict.out), (LineList{"", "", "", "", ""}));
+  EXPECT_EQ(strict.err,
+            "talvok-cli: argument 1, character 1: 负 before the amount\n"
+            "talvok-cli: argument 2, character 3: 正 where 整 is written\n"
+            "talvok-cli: argument 3, character 1: 人民币 before the amount\n"
+            "talvok-cli: argument 4, character 1: 负 before the amount\n"
+            "talvok-cli: argument 5, character 3: a word out of place\n");
+  const Result zero = Run({"--reverse", "负零元整"});
+  EXPECT_EQ(zero.err, "talvok-cli: argument 1, character 1: 负 before a zero amount\n");
+  EXPECT_EQ(zero.exit_code, 1);
+}
+
+TEST_F(CliTest, WritingOptionsGoOnlyWithConverting) {
+  const std::vector<std::string> wrong[] = {{"--negative", "--reverse"},
+                                            {"--check", "--renminbi"},
+                                            {"--date", "--traditional"},
+                                            {"--reverse", "--strict", "--zheng"},
+                                            {"--yuan-round", "--check"}};
+  for (const auto& args : wrong) {
+    const Result r = Run(args, "");
+    EXPECT_EQ(r.out, "") << args[0] << " " << args[1];
+    EXPECT_NE(r.err.find("only when converting amounts"), std::string::npos) << r.err;
+    EXPECT_EQ(r.exit_code, 2) << args[0] << " " << args[1];
+  }
+  const Result help = Run({"--help"});
+  for (const char* flag :
+       {"--renminbi", "--yuan-round", "--zheng", "--traditional", "--negative"}) {
+    EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+  }
+}
+
 TEST_F(CliTest, ModesThatDoNotGoTogetherAreUsageErrors) {
   const std::vector<std::string> wrong[] = {
       {"--reverse", "--check"}, {"--reverse", "--clean"}, {"--strict", "1"}, {"--check", "1"}};

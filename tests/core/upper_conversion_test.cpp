@@ -92,6 +92,102 @@ TEST(ConvertAmountToUpper, RefusesTextThatBreaksTheRules) {
   EXPECT_EQ(ConvertAmountToUpper(std::u16string(1 << 20, u'9')), u"");
 }
 
+// ---- Writing options ---------------------------------------------------------
+
+std::string WriteWithOptions(std::string_view text, WriteOptions options) {
+  char out[kMaxWrittenUtf8];
+  return std::string(out, ConvertAmountToUpperUtf8(text, options, out));
+}
+
+// The numbers are shared with callers outside C++: they never change.
+static_assert(kWriteRenminbi == 0x1 && kWriteYuanRound == 0x2 && kWriteZhengUpright == 0x4 &&
+              kWriteTraditional == 0x8 && kWriteNegative == 0x10);
+
+TEST(ConvertAmountToUpperUtf8, WritesWhatEachOptionAsks) {
+  constexpr WriteOptions kAll =
+      kWriteRenminbi | kWriteYuanRound | kWriteZhengUpright | kWriteTraditional | kWriteNegative;
+  struct Case {
+    const char* lower;
+    WriteOptions options;
+    const char* upper;
+  };
+  const Case cases[] = {
+      {"1234.56", 0, "壹仟贰佰叁拾肆元伍角陆分"},
+      {"1234.56", kWriteRenminbi, "人民币壹仟贰佰叁拾肆元伍角陆分"},
+      {"1234.56", kWriteYuanRound, "壹仟贰佰叁拾肆圆伍角陆分"},
+      {"1234.56", kWriteZhengUpright, "壹仟贰佰叁拾肆元伍角陆分"},  // no 整 to change
+      {"1234.5", kWriteZhengUpright, "壹仟贰佰叁拾肆元伍角正"},
+      {"1234.56", kWriteTraditional, "壹仟貳佰參拾肆元伍角陸分"},
+      {"-1234.56", kWriteNegative, "负壹仟贰佰叁拾肆元伍角陆分"},
+      {"1234.56", kWriteNegative, "壹仟贰佰叁拾肆元伍角陆分"},
+      {"-100200030000.5", kAll, "人民幣負壹仟零貳億零參萬圓伍角正"},
+      {"-100200030000.5", kWriteRenminbi | kWriteNegative, "人民币负壹仟零贰亿零叁万元伍角整"},
+      {"26000", kWriteTraditional | kWriteYuanRound, "貳萬陸仟圓整"},
+      {"0.05", kWriteRenminbi | kWriteTraditional, "人民幣零元零伍分"},
+      // Zero has no sign.
+      {"-0", kWriteNegative, "零元整"},
+      {"-0.00", kWriteNegative, "零元整"},
+      {"-.", kWriteNegative, "零元整"},
+      {"-0", kAll, "人民幣零圓正"},
+      {"-0.01", kWriteNegative, "负零元零壹分"},
+      // Bits past the five are ignored.
+      {"1", 0x20, "壹元整"},
+      {"1", 0xFFFFFFE0 | kWriteZhengUpright, "壹元正"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WriteWithOptions(c.lower, c.options), c.upper)
+        << "lower: [" << c.lower << "], options " << c.options;
+  }
+}
+
+TEST(ConvertAmountToUpperUtf8, RefusesWhatTheAmountRulesRefuse) {
+  struct Case {
+    const char* lower;
+    WriteOptions options;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"", kWriteNegative},
+      {"-", kWriteNegative},
+      {"-5", 0},
+      {"-5", kWriteRenminbi},
+      {"--5", kWriteNegative},
+      {"5-", kWriteNegative},
+      {"- 5", kWriteNegative},
+      {"+5", kWriteNegative},
+      {"-1234567890123", kWriteNegative},
+      {"-1.234", kWriteNegative},
+      {"1,000", kWriteRenminbi},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WriteWithOptions(c.lower, c.options), "")
+        << "lower: [" << c.lower << "], options " << c.options;
+  }
+}
+
+// Options 0 are the default writing byte for byte, over the digit patterns
+// of the reference test; the longest writing with every option fits.
+TEST(ConvertAmountToUpperUtf8, NoOptionsIsTheDefaultWriting) {
+  const char* fractions[] = {"", ".", ".05", ".5", ".37"};
+  for (int length = 1; length <= 12; ++length) {
+    for (long pattern = 0; pattern < (1L << length); pattern += 1 + length / 4) {
+      std::string digits(static_cast<std::size_t>(length), '0');
+      for (int i = 0; i < length; ++i) {
+        if (pattern & (1L << i)) digits[i] = static_cast<char>('1' + (i * 5 + length) % 9);
+      }
+      for (const char* f : fractions) {
+        const std::string amount = digits + f;
+        ASSERT_EQ(WriteWithOptions(amount, 0), U8(ConvertAmountToUpper(U16(amount)))) << amount;
+      }
+    }
+  }
+  char out[kMaxWrittenUtf8];
+  const std::size_t longest = ConvertAmountToUpperUtf8("-999999999999.99", 0x1F, out);
+  EXPECT_EQ(std::string(out, longest),
+            "人民幣負玖仟玖佰玖拾玖億玖仟玖佰玖拾玖萬玖仟玖佰玖拾玖圓玖角玖分");
+  EXPECT_LE(longest, kMaxWrittenUtf8);
+}
+
 TEST(ConvertAmountToUpper, BufferFormMatchesStringForm) {
   char16_t buffer[kMaxUpperLength];
   const std::size_t n = ConvertAmountToUpper(u"999999999999.99", buffer);

@@ -592,8 +592,200 @@ TEST(FormatAmountDigits, WritesTheNormalForm) {
       {{0, 0, 0, 0}, "0"},
       {{10, 5, 0, 1}, "10.5"},
       {{999999999999, 9, 9, 2}, "999999999999.99"},
+      {{1234, 5, 6, 2, true}, "-1234.56"},
+      {{999999999999, 9, 9, 2, true}, "-999999999999.99"},
+      {{100000, 0, 0, 0, true}, "-100000"},
   };
   for (const Case& c : cases) EXPECT_EQ(Digits(c.amount), c.digits) << c.digits;
+}
+
+// ---- Negative amounts ----------------------------------------------------------
+
+constexpr UpperSigns kSigns = UpperSigns::kNegativeToo;
+
+std::string ReadSigned(std::string_view text, UpperForms forms) {
+  const std::u16string units = U16(text);
+  return Verdict(ReadUpperAmount(units, forms, kSigns), units);
+}
+
+// With signs, 负 (or 負) before the amount, after 人民币 if it is written,
+// makes it negative; anywhere else it is out of place.
+TEST(ReadUpperAmount, ReadsNegativeAmountsWhenAsked) {
+  struct Case {
+    const char* text;
+    const char* rules;   // the verdict as the rules allow
+    const char* talvok;  // as Talvok writes
+  };
+  const Case cases[] = {
+      {"负壹元整", "-1", "负 before the amount @0"},
+      {"負壹元整", "-1", "負 before the amount @0"},
+      {" 负伍角整　", "-0.5", "负 before the amount @1"},
+      {"负零元伍角整", "-0.5", "负 before the amount @0"},
+      {"负伍分", "-0.05", "负 before the amount @0"},
+      {"人民币负壹仟元整", "-1000", "人民币 before the amount @0"},
+      {"人民幣：負壹萬圓正", "-10000", "人民币 before the amount @0"},
+      {"负玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分", "-999999999999.99",
+       "负 before the amount @0"},
+      {"壹元整", "1", "1"},
+      // Zero has no sign.
+      {"负零元整", "负 before a zero amount @0", "负 before the amount @0"},
+      {"人民币负零元整", "负 before a zero amount @3", "人民币 before the amount @0"},
+      // 负 where it has no place.
+      {"负", "the amount is not complete @1", "负 before the amount @0"},
+      {"负 壹元整", "a space inside the amount @1", "负 before the amount @0"},
+      {"负人民币壹元整", "a word out of place @1", "负 before the amount @0"},
+      {"负负壹元整", "a word out of place @1", "负 before the amount @0"},
+      {"壹元负整", "a word out of place @2", "a word out of place @2"},
+      {"壹拾负元整", "a word out of place @2", "a word out of place @2"},
+      {"壹元整负", "text after the end of the amount @3", "text after the end of the amount @3"},
+      {"人民币 负壹元整", "a gap between 人民币 and the amount @3", "人民币 before the amount @0"},
+      {"负一元整", "the everyday numeral 一 instead of a financial one @1",
+       "负 before the amount @0"},
+      {"-壹元整", "a character that is no part of an amount @0",
+       "a character that is no part of an amount @0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadSigned(c.text, kRules), c.rules) << "text: [" << c.text << "]";
+    EXPECT_EQ(ReadSigned(c.text, kTalvok), c.talvok)
+        << "text, as Talvok writes: [" << c.text << "]";
+  }
+}
+
+// Without signs (the dialogs' and the page's reading) 负 is refused as it
+// always was, as a character no amount has; a text without 负 reads the same
+// either way.
+TEST(ReadUpperAmount, WithoutSignsRefusesNegativeAsBefore) {
+  const char* texts[] = {"负壹元整", "負壹元整",         "人民币负壹元整", "壹元负整", "负零元整",
+                         "壹元整",   "人民币：壹仟元整", "貳元正",         "壹元整 x"};
+  for (const char* text : texts) {
+    const std::u16string units = U16(text);
+    for (UpperForms forms : {kRules, kTalvok}) {
+      const UpperReading without = ReadUpperAmount(units, forms);
+      const UpperReading with = ReadUpperAmount(units, forms, kSigns);
+      if (units.find(u'负') == std::u16string::npos && units.find(u'負') == std::u16string::npos) {
+        EXPECT_EQ(Verdict(without, units), Verdict(with, units)) << text;
+      } else {
+        EXPECT_NE(without.fault, F::kNone) << text;
+      }
+      EXPECT_EQ(Verdict(without, units),
+                Verdict(ReadUpperAmount(units, forms, UpperSigns::kPositive), units))
+          << text;
+    }
+  }
+  EXPECT_EQ(Read("负壹元整", kRules), "a character that is no part of an amount @0");
+  EXPECT_EQ(Read("人民币负壹元整", kRules), "a character that is no part of an amount @3");
+  EXPECT_EQ(Read("负壹元整", kTalvok), "a character that is no part of an amount @0");
+  EXPECT_EQ(Read("負壹元整", kTalvok), "a character that is no part of an amount @0");
+  EXPECT_EQ(Read("壹元负整", kRules), "a character that is no part of an amount @2");
+}
+
+TEST(ReadUpperAmount, NegativeReasonsInChinese) {
+  const std::u16string written = U16("负壹元整");
+  const std::u16string zero = U16("负零元整");
+  EXPECT_EQ(
+      U8(DescribeUpperFaultInChinese(ReadUpperAmount(written, kTalvok, kSigns), written).view()),
+      "第1个字「负」：金额前写有「负」");
+  EXPECT_EQ(U8(DescribeUpperFaultInChinese(ReadUpperAmount(zero, kRules, kSigns), zero).view()),
+            "第1个字「负」：零金额前不应写「负」");
+}
+
+// With signs the longest accepted text is one unit longer, and a long text
+// that starts with 负 gets the same verdict from its first units.
+TEST(ReadUpperAmountStart, GivesTheVerdictOnALongNegativeText) {
+  const std::u16string longest =
+      U16("人民币：负玖仟玖佰玖拾亿零玖仟玖佰玖拾万零玖仟玖佰玖拾元零玖角玖分");
+  EXPECT_EQ(longest.size(), kMaxSignedUpperReadLength);
+  EXPECT_EQ(Verdict(ReadUpperAmount(longest, kRules, kSigns), longest), "-999099909990.99");
+  const std::string spaces(40, ' ');
+  const std::string long_texts[] = {
+      "人民币：负玖仟玖佰玖拾亿零玖仟玖佰玖拾万零玖仟玖佰玖拾元零玖角玖分壹",
+      "人民币：负玖仟玖佰玖拾亿零玖仟玖佰玖拾万零玖仟玖佰玖拾元零玖角玖分" + spaces + "x",
+      "负" + spaces + "壹元整",
+      "负零元整" + spaces + "x",
+      "负壹元整" + spaces + "负",
+  };
+  for (const std::string& text : long_texts) {
+    for (UpperForms forms : {kRules, kTalvok}) {
+      const std::u16string whole = U16("  " + text + "  ");
+      const std::u16string kept = U16(text).substr(0, kMaxSignedUpperReadLength + 1);
+      ASSERT_GT(U16(text).size(), kMaxSignedUpperReadLength) << text;
+      const UpperReading reading = ReadUpperAmount(whole, forms, kSigns);
+      UpperReading start = ReadUpperAmountStart(kept, forms, kSigns);
+      EXPECT_NE(reading.fault, F::kNone) << text;
+      // Text after the amount named at the end of the start stands at the
+      // first unit after it that is not a space.
+      const std::u16string units = U16(text);
+      if (start.fault == F::kTextAfterAmount && start.offset == kept.size()) {
+        while (start.offset < units.size() && IsSpaceAroundUpper(units[start.offset]))
+          ++start.offset;
+      }
+      start.offset += 2;
+      EXPECT_EQ(Verdict(start, whole), Verdict(reading, whole)) << text;
+    }
+  }
+}
+
+// Every writing the options make reads back as its amount, negative ones as
+// -1234.56, and is a writing the rules allow (负 aside, which the test
+// support does not know); as Talvok writes by default, the reading names the
+// first difference, which is always a variant, and the one the option makes
+// when it is the only one.
+TEST(ConvertAmountToUpperUtf8, EveryOptionsWritingReadsBack) {
+  const char* amounts[] = {"0",
+                           "0.05",
+                           ".5",
+                           "1",
+                           "10.5",
+                           "1680.32",
+                           "107000.53",
+                           "100001000",
+                           "1010000000",
+                           "23000000.08",
+                           "999999999999.99",
+                           "100200030000.5",
+                           "2.36",
+                           "60006",
+                           "3000000000",
+                           "0.3"};
+  for (WriteOptions options = 0; options <= 0x1F; ++options) {
+    for (const char* amount : amounts) {
+      for (const bool negative : {false, true}) {
+        if (negative && (options & kWriteNegative) == 0) continue;
+        const std::string lower = (negative ? "-" : "") + std::string(amount);
+        char out[kMaxWrittenUtf8];
+        const std::string upper(out, ConvertAmountToUpperUtf8(lower, options, out));
+        const std::string normal = test::NormalAmount(amount);
+        const bool signed_amount = negative && normal != "0";
+        const std::string expected = (signed_amount ? "-" : "") + normal;
+        const std::u16string text = U16(upper);
+        const std::string trace = lower + " options " + std::to_string(options) + ": " + upper;
+        ASSERT_EQ(Verdict(ReadUpperAmount(text, kRules, kSigns), text), expected) << trace;
+
+        std::string unsigned_text = upper;
+        for (const char* sign : {"负", "負"}) {
+          const std::size_t at = unsigned_text.find(sign);
+          if (at != std::string::npos) unsigned_text.erase(at, std::string_view(sign).size());
+        }
+        EXPECT_EQ(unsigned_text != upper, signed_amount) << trace;
+        EXPECT_TRUE(test::IsAllowedWriting(unsigned_text, normal)) << trace;
+
+        const UpperReading strict = ReadUpperAmount(text, kTalvok, kSigns);
+        const bool as_default = upper == U8(ConvertAmountToUpper(U16(amount)));
+        if (as_default) {
+          EXPECT_EQ(strict.fault, F::kNone) << trace;
+          continue;
+        }
+        ASSERT_TRUE(IsUpperVariant(strict.fault)) << trace << ": " << Verdict(strict, text);
+        const F named = options == kWriteRenminbi       ? F::kPrefixWritten
+                        : options == kWriteYuanRound    ? F::kYuanVariant
+                        : options == kWriteZhengUpright ? F::kZhengVariant
+                        : options == kWriteTraditional  ? F::kTraditionalForm
+                        : options == kWriteNegative     ? F::kNegativeWritten
+                                                        : strict.fault;
+        EXPECT_EQ(strict.fault, named) << trace << ": " << Verdict(strict, text);
+      }
+    }
+  }
 }
 
 }  // namespace

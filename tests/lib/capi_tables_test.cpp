@@ -94,7 +94,28 @@ std::vector<std::string> AmountLines() {
                            "零伍分",
                            "12\xFF",
                            "\xE5\xA3",
-                           "壹元\xC0\xAF整"}) {
+                           "壹元\xC0\xAF整",
+                           "-",
+                           "--1",
+                           "-.",
+                           "-.5",
+                           "-0",
+                           "-0.00",
+                           "- 1",
+                           " -1",
+                           "1-",
+                           "-1.2.3",
+                           "-1234567890123",
+                           "负壹元整",
+                           "負壹元整",
+                           "人民币负壹元伍角",
+                           "人民币：负壹元整",
+                           "负人民币壹元整",
+                           "负零元整",
+                           "负负壹元整",
+                           "壹元负整",
+                           "负",
+                           "　负壹元整　"}) {
     add(line);
   }
   Random random(20261217);
@@ -320,8 +341,8 @@ TEST(CApiTables, ConversionAndReadingGiveWhatTalvokCliGives) {
     char out[TALVOK_MAX_RESULT];
     talvok_result r;
     talvok_read_upper(line.data(), line.size(), 0, out, sizeof out, &r);
-    const talvok::UpperReading reading =
-        talvok::ReadUpperAmount(U16(line), talvok::UpperForms::kAsTheRulesAllow);
+    const talvok::UpperReading reading = talvok::ReadUpperAmount(
+        U16(line), talvok::UpperForms::kAsTheRulesAllow, talvok::UpperSigns::kNegativeToo);
     const int want =
         reading.fault == talvok::UpperFault::kNone ? 0 : 200 + static_cast<int>(reading.fault);
     if (r.fault != want && numbered++ < 10) ADD_FAILURE() << line << ": " << r.fault;
@@ -334,6 +355,65 @@ TEST(CApiTables, ConversionAndReadingGiveWhatTalvokCliGives) {
       "tables: %zu lines converted and read back (also strictly) through the library and "
       "talvok-cli, %zu differ; %zu fault codes seen\n",
       lines.size(), converted + read + strict + numbered, faults.size());
+}
+
+// Every set of the writing options through talvok_convert, against
+// talvok-cli with the same flags, on the amounts and each with a '-' before
+// it; then the pairs of each amount and its writing, as written and with
+// either sign turned, through talvok_check and talvok-cli --check.
+TEST(CApiTables, OptionsAndSignsGiveWhatTalvokCliGives) {
+  std::vector<std::string> lines;
+  for (const std::string& line : AmountLines()) {
+    if (lines.size() > 3000) break;
+    lines.push_back(line);
+    lines.push_back("-" + line);
+  }
+  const char* const flags[] = {"--renminbi", "--yuan-round", "--zheng", "--traditional",
+                               "--negative"};
+  std::set<int> faults;
+  std::size_t differ = 0;
+  std::vector<std::string> pairs;
+  for (unsigned options = 1; options <= TALVOK_WRITE_NEGATIVE * 2 - 1; ++options) {
+    std::string named;
+    for (unsigned bit = 0; bit < 5; ++bit) {
+      if ((options & (1u << bit)) != 0) named += std::string(named.empty() ? "" : " ") + flags[bit];
+    }
+    static unsigned given;
+    given = options;
+    differ += Compare(
+        lines, named,
+        [](const std::string& line, char* out, std::size_t size, talvok_result* r) {
+          return talvok_convert(line.data(), line.size(), given, out, size, r);
+        },
+        faults);
+    if (options % 7 != 3) continue;
+    for (std::size_t i = 0; i < lines.size(); i += 5) {
+      char out[TALVOK_MAX_RESULT];
+      if (talvok_convert(lines[i].data(), lines[i].size(), options, out, sizeof out, nullptr) !=
+          TALVOK_OK) {
+        continue;
+      }
+      const std::string amount = lines[i][0] == '-' ? lines[i].substr(1) : "-" + lines[i];
+      pairs.push_back(lines[i] + "\t" + out);
+      pairs.push_back(amount + "\t" + out);
+    }
+  }
+  const CliAnswers cli = RunCli("--check", pairs);
+  ASSERT_EQ(cli.out.size(), pairs.size());
+  std::size_t checked = 0;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const std::size_t tab = pairs[i].find('\t');
+    char out[TALVOK_MAX_RESULT];
+    talvok_result r;
+    talvok_check(pairs[i].data(), tab, pairs[i].data() + tab + 1, pairs[i].size() - tab - 1, 0, out,
+                 sizeof out, &r);
+    if (out != cli.out[i] && checked++ < 10) {
+      ADD_FAILURE() << pairs[i] << ": library " << out << ", talvok-cli " << cli.out[i];
+    }
+  }
+  EXPECT_EQ(differ + checked, 0u);
+  std::printf("options: %zu lines with 31 sets of options, %zu pairs checked, %zu differ\n",
+              lines.size(), pairs.size(), differ + checked);
 }
 
 TEST(CApiTables, DatesGiveWhatTalvokCliGives) {

@@ -154,15 +154,61 @@ TEST(CApi, SaysTheRoomAResultNeeds) {
   EXPECT_EQ(length, std::strlen("no digit in the amount") + 1);
 }
 
+// Each option alone and all at once; tables_test holds every set of them to
+// talvok-cli's flags.
+TEST(CApi, WritesWithTheOptions) {
+  struct Case {
+    std::string amount;
+    unsigned options;
+    std::string upper;
+    unsigned negative;
+  };
+  const unsigned all = TALVOK_WRITE_RENMINBI | TALVOK_WRITE_YUAN_ROUND |
+                       TALVOK_WRITE_ZHENG_UPRIGHT | TALVOK_WRITE_TRADITIONAL |
+                       TALVOK_WRITE_NEGATIVE;
+  const Case cases[] = {
+      {"12", TALVOK_WRITE_RENMINBI, "人民币壹拾贰元整", 0},
+      {"12", TALVOK_WRITE_YUAN_ROUND, "壹拾贰圆整", 0},
+      {"12", TALVOK_WRITE_ZHENG_UPRIGHT, "壹拾贰元正", 0},
+      {"30000", TALVOK_WRITE_TRADITIONAL, "參萬元整", 0},
+      {"30000", TALVOK_WRITE_TRADITIONAL | TALVOK_WRITE_YUAN_ROUND, "參萬圓整", 0},
+      {"12", TALVOK_WRITE_NEGATIVE, "壹拾贰元整", 0},
+      {"-12", TALVOK_WRITE_NEGATIVE, "负壹拾贰元整", TALVOK_NEGATIVE_AMOUNT},
+      {"-0.00", TALVOK_WRITE_NEGATIVE, "零元整", 0},
+      {"-1.5", all, "人民幣負壹圓伍角正", TALVOK_NEGATIVE_AMOUNT},
+      // The longest writing there is fits a result.
+      {"-999999999999.99", all, "人民幣負玖仟玖佰玖拾玖億玖仟玖佰玖拾玖萬玖仟玖佰玖拾玖圓玖角玖分",
+       TALVOK_NEGATIVE_AMOUNT},
+  };
+  for (const Case& c : cases) {
+    const Call call = Convert(c.amount, c.options);
+    EXPECT_EQ(call.status, TALVOK_OK) << c.amount << " " << c.options;
+    EXPECT_EQ(call.out, c.upper) << c.amount << " " << c.options;
+    EXPECT_EQ(call.result.negative, c.negative) << c.amount << " " << c.options;
+  }
+  // A sign is taken only with TALVOK_WRITE_NEGATIVE, and never alone: it is
+  // refused at its place, in talvok-cli's words.
+  const Call unsigned_minus = Convert("-1", TALVOK_WRITE_RENMINBI);
+  EXPECT_EQ(unsigned_minus.result.fault, TALVOK_FAULT_AMOUNT_BAD_CHARACTER);
+  const Call lone = Convert("-", TALVOK_WRITE_NEGATIVE);
+  EXPECT_EQ(lone.status, TALVOK_REFUSED);
+  EXPECT_EQ(lone.result.fault, TALVOK_FAULT_AMOUNT_NO_DIGIT);
+  EXPECT_EQ(lone.result.placed, 1);
+  EXPECT_EQ(lone.result.character, 0u);
+  EXPECT_EQ(Describe(lone.result, TALVOK_ENGLISH), "a minus sign without an amount");
+  EXPECT_EQ(Describe(lone.result, TALVOK_CHINESE), "第1个字「-」：负号后没有金额");
+  // Faults after a sign are counted from the text's start, sign included.
+  const Call after = Convert("-1.2.3", TALVOK_WRITE_NEGATIVE);
+  EXPECT_EQ(after.result.fault, TALVOK_FAULT_AMOUNT_SECOND_POINT);
+  EXPECT_EQ(after.result.character, 4u);
+  EXPECT_EQ(Describe(after.result, TALVOK_CHINESE), "第5个字「.」：第二个小数点");
+  const Call point = Convert("-.", TALVOK_WRITE_NEGATIVE);
+  EXPECT_EQ(point.result.fault, TALVOK_FAULT_AMOUNT_NO_DIGIT);
+  EXPECT_EQ(point.result.character, 1u);
+}
+
 TEST(CApi, RefusesOptionsItCannotDoAndBadArguments) {
-  const unsigned options[] = {TALVOK_WRITE_RENMINBI,
-                              TALVOK_WRITE_YUAN_ROUND,
-                              TALVOK_WRITE_ZHENG_UPRIGHT,
-                              TALVOK_WRITE_TRADITIONAL,
-                              TALVOK_WRITE_NEGATIVE,
-                              0x20u,
-                              0x80000000u};
-  for (const unsigned option : options) {
+  for (const unsigned option : {0x20u, 0x80000000u, 0x3Fu}) {
     EXPECT_EQ(Convert("12", option).status, TALVOK_UNSUPPORTED_OPTION) << option;
   }
   talvok_result r;
@@ -198,6 +244,13 @@ TEST(CApi, ReadsUppercaseBackAsTalvokCliPrintsIt) {
       {"   ", 0, TALVOK_REFUSED, "", TALVOK_FAULT_UPPER_EMPTY, "no amount"},
       {"壹元整" + std::string(100, ' ') + "x", 0, TALVOK_REFUSED, "",
        TALVOK_FAULT_UPPER_TEXT_AFTER_AMOUNT, "text after the end of the amount"},
+      {"人民币负壹元伍角", 0, TALVOK_OK, "-1.5", TALVOK_FAULT_NONE, ""},
+      {"負玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分", 0, TALVOK_OK,
+       "-999999999999.99", TALVOK_FAULT_NONE, ""},
+      {"负零元整", 0, TALVOK_REFUSED, "", TALVOK_FAULT_UPPER_NEGATIVE_ZERO,
+       "负 before a zero amount"},
+      {"负壹元整", TALVOK_READ_STRICT, TALVOK_REFUSED, "", TALVOK_FAULT_UPPER_NEGATIVE_WRITTEN,
+       "负 before the amount"},
   };
   for (const Case& c : cases) {
     talvok_result r;
@@ -207,6 +260,7 @@ TEST(CApi, ReadsUppercaseBackAsTalvokCliPrintsIt) {
         << c.text;
     EXPECT_EQ(std::string(out), c.digits) << c.text;
     EXPECT_EQ(r.fault, c.fault) << c.text;
+    EXPECT_EQ(r.negative, c.digits[0] == '-' ? TALVOK_NEGATIVE_UPPER : 0u) << c.text;
     if (c.status != TALVOK_OK) {
       EXPECT_EQ(Describe(r, TALVOK_ENGLISH), c.english) << c.text;
     }
@@ -235,6 +289,16 @@ TEST(CApi, ChecksPairsAsTalvokCliDoes) {
        TALVOK_SIDE_UPPERCASE, TALVOK_FAULT_INVALID_UTF8},
       {"1", "壹元", TALVOK_REFUSED, "invalid: uppercase, character 3: 整 missing after 元",
        TALVOK_SIDE_UPPERCASE, TALVOK_FAULT_UPPER_MISSING_ZHENG},
+      {"-1.5", "负壹元伍角整", TALVOK_OK, "ok", TALVOK_SIDE_NONE, TALVOK_FAULT_NONE},
+      {"-0", "零元整", TALVOK_OK, "ok", TALVOK_SIDE_NONE, TALVOK_FAULT_NONE},
+      {"1.5", "负壹元伍角整", TALVOK_MISMATCH, "mismatch: uppercase reads -1.50, amount is 1.50",
+       TALVOK_SIDE_NONE, TALVOK_FAULT_NONE},
+      {"-", "零元整", TALVOK_REFUSED, "invalid: amount: no amount", TALVOK_SIDE_AMOUNT,
+       TALVOK_FAULT_AMOUNT_NO_DIGIT},
+      {"-1.2.3", "壹元整", TALVOK_REFUSED, "invalid: amount, character 5: a second point",
+       TALVOK_SIDE_AMOUNT, TALVOK_FAULT_AMOUNT_SECOND_POINT},
+      {"0", "负零元整", TALVOK_REFUSED, "invalid: uppercase, character 1: 负 before a zero amount",
+       TALVOK_SIDE_UPPERCASE, TALVOK_FAULT_UPPER_NEGATIVE_ZERO},
   };
   for (const Case& c : cases) {
     talvok_result r;
@@ -252,6 +316,14 @@ TEST(CApi, ChecksPairsAsTalvokCliDoes) {
   talvok_check("1234.56", 7, "壹仟贰佰叁拾肆元伍角", 30, 0, out, sizeof out, &r);
   EXPECT_EQ(r.amount_fen, 123456u);
   EXPECT_EQ(r.upper_fen, 123450u);
+  EXPECT_EQ(r.negative, 0u);
+  // The signs beside the magnitudes.
+  talvok_check("-1234.56", 8, "負壹仟贰佰叁拾肆元伍角", 33, 0, out, sizeof out, &r);
+  EXPECT_EQ(r.amount_fen, 123456u);
+  EXPECT_EQ(r.upper_fen, 123450u);
+  EXPECT_EQ(r.negative, TALVOK_NEGATIVE_AMOUNT | TALVOK_NEGATIVE_UPPER);
+  talvok_check("-0", 2, "壹元整", 9, 0, out, sizeof out, &r);
+  EXPECT_EQ(r.negative, 0u);
 }
 
 TEST(CApi, WritesAndReadsChequeDates) {

@@ -31,20 +31,15 @@ OPTIONS = [
     ("renminbi", 0x1, "12", "人民币壹拾贰元整"),
     ("yuan_round", 0x2, "12", "壹拾贰圆整"),
     ("zheng_upright", 0x4, "12", "壹拾贰元正"),
-    ("traditional", 0x8, "30000", "參萬圓整"),
+    ("traditional", 0x8, "30000", "參萬元整"),
     ("negative", 0x10, "-12", "负壹拾贰元整"),
 ]
 
 
 @pytest.mark.parametrize("keyword, bit, amount, upper", OPTIONS)
 def test_to_upper_options(keyword, bit, amount, upper, monkeypatch):
-    # A library that cannot write an option yet says so, and the module
-    # raises NotImplementedError; one that can writes it.
-    try:
-        assert talvok.to_upper(amount, **{keyword: True}) == upper
-    except NotImplementedError:
-        pass
-    # Whatever the library can do: the keyword reaches it as its bit.
+    assert talvok.to_upper(amount, **{keyword: True}) == upper
+    # The keyword reaches the library as its bit.
     given = []
 
     def convert(text, length, options, out, size, result):
@@ -109,6 +104,8 @@ def test_clean(text, cleaned):
     ("貳元整", False, "2"),
     ("　壹元整　", False, "1"),
     ("壹仟贰佰叁拾肆元伍角陆分", True, "1234.56"),
+    ("人民币负壹元伍角", False, "-1.5"),
+    ("負壹元整", False, "-1"),
 ])
 def test_read_upper(text, strict, digits):
     assert talvok.read_upper(text, strict=strict) == digits
@@ -122,6 +119,8 @@ def test_read_upper(text, strict, digits):
     ("貳元整", True, 227, 0, "貳 where 贰 is written"),
     ("伍角", True, 228, 0, "零元 left out"),
     ("人民币壹元整", True, 221, 0, "人民币 before the amount"),
+    ("负壹元整", True, 229, 0, "负 before the amount"),
+    ("负零元整", False, 230, 0, "负 before a zero amount"),
 ])
 def test_read_upper_refusals(text, strict, code, index, reason):
     with pytest.raises(talvok.TalvokError) as raised:
@@ -167,6 +166,9 @@ def test_index_counts_python_characters(function, text, code, index):
     ("1234.56", "壹仟贰佰叁拾肆元伍角整", False, False,
      "mismatch: uppercase reads 1234.50, amount is 1234.56"),
     ("1", "壹圆整", False, True, "ok"),
+    ("-1", "负壹元整", False, True, "ok"),
+    ("-0", "零元整", False, True, "ok"),
+    ("-1", "壹元整", False, False, "mismatch: uppercase reads 1.00, amount is -1.00"),
 ])
 def test_check_pair(amount, upper, strict, matches, answer):
     found = talvok.check_pair(amount, upper, strict=strict)

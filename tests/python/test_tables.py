@@ -153,3 +153,63 @@ def test_date_tables_give_what_talvok_cli_gives(talvok_cli):
     written = list(dict.fromkeys(written))
     differ, _ = compare(talvok.read_date, written, talvok_cli, "--date", "--reverse")
     assert not differ, "%d lines differ: %s" % (len(differ), differ[:10])
+
+
+# The keywords of to_upper and talvok-cli's flags of the same writing.
+WRITE_FLAGS = [("renminbi", "--renminbi"), ("yuan_round", "--yuan-round"),
+               ("zheng_upright", "--zheng"), ("traditional", "--traditional"),
+               ("negative", "--negative")]
+
+
+def test_writing_options_and_signs_give_what_talvok_cli_gives(talvok_cli):
+    amounts = [line for line in amount_lines()[:1500]]
+    lines = amounts + ["-" + line for line in amounts] + ["-", "--1", "-.", "-0.00"]
+    for chosen in range(1, 1 << len(WRITE_FLAGS)):
+        picked = [pair for bit, pair in enumerate(WRITE_FLAGS) if chosen >> bit & 1]
+        keywords = {keyword: True for keyword, _ in picked}
+
+        def convert(text, keywords=keywords):
+            return talvok.to_upper(text, **keywords)
+
+        differ, _ = compare(convert, lines, talvok_cli, *(flag for _, flag in picked),
+                            silent_empty=True)
+        assert not differ, "%s: %d lines differ: %s" % (picked, len(differ), differ[:10])
+    # What every option writes, read back, with its sign and without.
+    written = []
+    for line in lines[::7]:
+        upper, _ = answer(lambda text: talvok.to_upper(text, **dict.fromkeys(
+            ("renminbi", "traditional", "negative"), True)), line)
+        if upper:
+            written += [upper, "负" + upper, upper.replace("人民幣", "人民幣负"),
+                        upper.replace("負", "")]
+    differ, faults = compare(talvok.read_upper, written, talvok_cli, "--reverse")
+    assert not differ, "%d lines differ: %s" % (len(differ), differ[:10])
+    # 负 out of place (before 人民币, twice) and 负 before zero.
+    assert {219, 230} <= faults
+
+
+def test_signed_pairs_give_what_talvok_cli_gives(talvok_cli):
+    pairs = []
+    for amount in amount_lines()[:3000:3]:
+        try:
+            upper = talvok.to_upper("-" + amount, negative=True)
+        except talvok.TalvokError:
+            continue
+        pairs += [("-" + amount, upper), (amount, upper), ("-" + amount, upper.lstrip("负"))]
+    run = subprocess.run([talvok_cli, "--check"],
+                         input="".join("%s\t%s\n" % pair for pair in pairs).encode(),
+                         stdout=subprocess.PIPE, check=False)
+    printed = run.stdout.decode().splitlines()
+    assert len(printed) == len(pairs)
+    differ = []
+    for (amount, upper), theirs in zip(pairs, printed):
+        found = talvok.check_pair(amount, upper)
+        if found.answer != theirs:
+            differ.append("%r %r: module %r, talvok-cli %r" % (amount, upper, found.answer, theirs))
+        # The fen carry the signs the answer names.
+        sign = -1 if amount.startswith("-") and found.amount_fen != 0 else 1
+        assert found.amount_fen == sign * abs(found.amount_fen)
+    assert not differ, "%d pairs differ: %s" % (len(differ), differ[:10])
+    mismatch = talvok.check_pair("1.5", "负壹元伍角整")
+    assert (bool(mismatch), mismatch.amount_fen, mismatch.upper_fen) == (False, 150, -150)
+    assert mismatch.answer == "mismatch: uppercase reads -1.50, amount is 1.50"
