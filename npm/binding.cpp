@@ -54,6 +54,7 @@ EXPORT(npm_length) std::size_t NpmLength() { return result.length; }
 EXPORT(npm_needed) std::size_t NpmNeeded() { return result.needed; }
 EXPORT(npm_amount_fen) std::uint64_t NpmAmountFen() { return result.amount_fen; }
 EXPORT(npm_upper_fen) std::uint64_t NpmUpperFen() { return result.upper_fen; }
+EXPORT(npm_negative) int NpmNegative() { return result.negative; }
 
 // The reason for the result's fault, in `language`, into `out`: its length,
 // or -1 when there is none or it does not fit.

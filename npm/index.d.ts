@@ -55,8 +55,8 @@ export const version: string;
 /** The uppercase of an amount written with digits (0-9 and at most one
  * point, at most 12 digits before it and 2 after it, at least one digit):
  * toUpper('1234.56') is '壹仟贰佰叁拾肆元伍角陆分', toUpper('12.') '壹拾贰元整'.
- * @throws {TalvokError} an amount the rules refuse
- * @throws {RangeError} an option this build cannot write */
+ * @throws {TalvokError} an amount the rules refuse (a '-' without `negative`)
+ * @throws {RangeError} an option the library does not know */
 export function toUpper(amount: string, options?: WriteOptions): string;
 
 /** Returns when `amount` is an amount written with digits (no tidying).

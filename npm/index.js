@@ -166,8 +166,8 @@ function answer() {
   return get(answerAt, x.npm_length());
 }
 
-function fenDigits(fen) {
-  return `${fen / 100n}.${String(fen % 100n).padStart(2, '0')}`;
+function fenDigits(fen, negative) {
+  return `${negative ? '-' : ''}${fen / 100n}.${String(fen % 100n).padStart(2, '0')}`;
 }
 
 /** The release of the library, as talvok_version() names it: "1.1.2". */
@@ -223,7 +223,10 @@ export function checkPair(amount, upper, options) {
   const a = text(amount, 'amount'), u = text(upper, 'upper');
   set = bits(options, READ, 'options');
   const status = run(checkTexts, null, a, u);
-  return {ok: status === OK, amount: fenDigits(x.npm_amount_fen()), upper: fenDigits(x.npm_upper_fen())};
+  // The library's TALVOK_NEGATIVE_AMOUNT and TALVOK_NEGATIVE_UPPER bits.
+  const negative = x.npm_negative();
+  return {ok: status === OK, amount: fenDigits(x.npm_amount_fen(), negative & 1),
+          upper: fenDigits(x.npm_upper_fen(), negative & 2)};
 }
 
 /** A cheque date's uppercase: dateToUpper('2026-01-15') is 贰零贰陆年零壹月壹拾伍日.

@@ -47,20 +47,16 @@ test('toUpper', () => {
 });
 
 test('toUpper options', () => {
-  // Each option either writes its form or is one this build cannot write.
-  for (const [option, amount, form] of [
-    ['renminbi', '12', /^人民币壹拾贰元整$/], ['yuanRound', '12', /^壹拾贰圆整$/],
-    ['zhengUpright', '12', /^壹拾贰元正$/], ['traditional', '23', /^貳拾參圓整$/], ['negative', '-12', /^负壹拾贰元整$/],
+  for (const [options, amount, written] of [
+    [{renminbi: true}, '12', '人民币壹拾贰元整'], [{yuanRound: true}, '12', '壹拾贰圆整'],
+    [{zhengUpright: true}, '12', '壹拾贰元正'], [{traditional: true}, '23', '貳拾參元整'],
+    [{traditional: true, yuanRound: true}, '30000', '參萬圓整'], [{negative: true}, '-12', '负壹拾贰元整'],
+    [{renminbi: true, negative: true, traditional: true}, '-1.5', '人民幣負壹元伍角整'],
   ]) {
-    let written;
-    try {
-      written = talvok.toUpper(amount, {[option]: true});
-    } catch (e) {
-      assert.ok(e instanceof RangeError, `${option}: ${e}`);
-      continue;
-    }
-    assert.match(written, form, option);
+    assert.equal(talvok.toUpper(amount, options), written, JSON.stringify(options));
   }
+  // Without its option a sign is refused, as the rule has it.
+  assert.deepEqual(refusal(() => talvok.toUpper('-12')), {code: 104, index: 0}, '-12');
   // An option set false is no option.
   assert.equal(talvok.toUpper('12', {renminbi: false, negative: false}), '壹拾贰元整');
   assert.throws(() => talvok.toUpper('12', {renmimbi: true}), TypeError);
@@ -107,6 +103,10 @@ test('checkPair', () => {
   assert.deepEqual(talvok.checkPair('1234.56', '壹仟贰佰叁拾肆元伍角陆分'), {ok: true, amount: '1234.56', upper: '1234.56'});
   assert.deepEqual(talvok.checkPair('1234.56', '壹仟贰佰叁拾肆元伍角整'), {ok: false, amount: '1234.56', upper: '1234.50'});
   assert.deepEqual(talvok.checkPair('.5', '伍角'), {ok: true, amount: '0.50', upper: '0.50'});
+  // Signs: 负 read back, -0 is 0, a sign that differs is a mismatch.
+  assert.deepEqual(talvok.checkPair('-1.5', '负壹元伍角整'), {ok: true, amount: '-1.50', upper: '-1.50'});
+  assert.deepEqual(talvok.checkPair('1.5', '负壹元伍角整'), {ok: false, amount: '1.50', upper: '-1.50'});
+  assert.deepEqual(talvok.checkPair('-0', '零元整'), {ok: true, amount: '0.00', upper: '0.00'});
   assert.deepEqual(talvok.checkPair('999999999999.99', talvok.toUpper('999999999999.99')),
                    {ok: true, amount: '999999999999.99', upper: '999999999999.99'});
   // A side that cannot be read throws; its index is in that side's text.
