@@ -18,7 +18,8 @@
     document.body.textContent = `Talvok: ${e.message}`;
     throw e;
   }
-  document.title = core.caption;
+  // The dialog's caption heads the page for a screen reader's outline too.
+  document.title = $('caption').textContent = core.caption;
 
   // What a screen reader is told: the latest result, once typing pauses, in
   // one polite region, rather than every result of every keystroke.

@@ -725,6 +725,8 @@ test('the live region tells the uppercase and the refusals; the fields themselve
   await fresh();
   expectEqual(await page.$eval('#announcer', (e) => [e.getAttribute('aria-live'), e.getBoundingClientRect().width <= 1]),
               ['polite', true], 'the region, unseen');
+  expectEqual(await page.evaluate(() => [...document.querySelectorAll('h1')].map((h) => h.textContent)),
+              [await page.title()], 'the page headed by its caption, for a screen reader\'s outline');
   expectEqual(await page.$$eval('output', (all) => all.map((e) => e.getAttribute('aria-live'))),
               ['off', 'off', 'off', 'off'], 'the results, told through the region only');
   const told = (want) => page.waitForFunction((w) => document.getElementById('announcer').textContent === w,
