@@ -12,7 +12,7 @@ jobs=$(nproc)
 stages=(
   format "C++ formatting against the .clang-format at the root (bash scripts/dev/format.sh reformats)"
   native "native build and tests, the Linux dialog's with Qt 5 among them, each on an Xvfb display of its own"
-  web "the web page: its module against the native build in node, the page in Debian's chromium; the npm package in node and chromium (scripts/stages/test-web.sh)"
+  web "the web page: its module against the native build in node, the page in Debian's chromium and firefox-esr; the npm package in node and chromium (scripts/stages/test-web.sh)"
   deb "Debian package from the native build, checked without installing it (scripts/stages/check-deb.sh)"
   qt6 "the Linux dialog built with Qt 6 (the native build uses Qt 5), and its tests"
   sanitize "native tests under AddressSanitizer and UBSan; the C library's thread test under ThreadSanitizer"
