@@ -32,8 +32,8 @@ Convert volatile chosen = talvok_convert;
 
 int main(int argc, char** argv) {
   const bool timed = argc == 4 && std::strcmp(argv[2], "time") == 0;
-  if (!timed && (argc != 3 || (std::strcmp(argv[2], "work") != 0 &&
-                               std::strcmp(argv[2], "base") != 0))) {
+  if (!timed &&
+      (argc != 3 || (std::strcmp(argv[2], "work") != 0 && std::strcmp(argv[2], "base") != 0))) {
     std::fputs("usage: capi_driver K work|base|time R\n", stderr);
     return 2;
   }
