@@ -258,6 +258,13 @@ void Start(talvok_result& r) {
   KeptOf(r).lone_sign = false;
 }
 
+// The result of a call that wrote `length` bytes, as Start and a delivery
+// leave it.
+void Written(talvok_result& r, std::size_t length) {
+  Start(r);
+  r.length = length;
+}
+
 talvok_status Finish(talvok_result& r, talvok_status status) {
   r.status = status;
   return status;
@@ -444,6 +451,30 @@ static_assert(sizeof(ResultBeforeSigns) == sizeof(talvok_result) &&
               offsetof(ResultBeforeSigns, reserved_) == offsetof(talvok_result, reserved_) &&
               offsetof(ResultBeforeSigns, iso_date) == offsetof(talvok_result, iso_date));
 
+// The whole of talvok_convert but its quick path, apart so that the quick
+// path's frame holds none of it: the same answers for every call.
+[[gnu::noinline]] talvok_status ConvertAny(const char* text, std::size_t length, unsigned options,
+                                           char* out, std::size_t size, talvok_result* result) {
+  talvok_result local;
+  talvok_result& r = result != nullptr ? *result : local;
+  Start(r);
+  if (Null(text, length)) return BadArgument(r);
+  if ((options & ~kWriteOptionsDone) != 0) return Finish(r, TALVOK_UNSUPPORTED_OPTION);
+  // TALVOK_WRITE_NEGATIVE alone writes a text without a sign as the default
+  // does; a text with one is never plain, and takes the general path.
+  if ((options & ~TALVOK_WRITE_NEGATIVE) == 0 && length <= kMaxAmountLength && length != 0) {
+    alignas(16) char padded[32] = {};
+    std::memcpy(padded, text, length);
+    const AmountScan scan = talvok::detail::ScanPaddedAmount(padded, length);
+    if (scan.fault == AmountFault::kNone && HasDigit(scan.amount)) {
+      char words[kMaxUpperUtf8];
+      return Deliver(std::string_view(words, talvok::detail::WriteUpperUtf8(scan.amount, words)),
+                     out, size, r);
+    }
+  }
+  return ConvertGathered(View(text, length), options, out, size, r);
+}
+
 }  // namespace
 
 extern "C" {
@@ -468,16 +499,12 @@ talvok_status talvok_check_amount(const char* text, std::size_t length, talvok_r
 
 talvok_status talvok_convert(const char* text, std::size_t length, unsigned options, char* out,
                              std::size_t size, talvok_result* result) {
-  talvok_result local;
-  talvok_result& r = result != nullptr ? *result : local;
-  Start(r);
-  if (Null(text, length)) return BadArgument(r);
-  if ((options & ~kWriteOptionsDone) != 0) return Finish(r, TALVOK_UNSUPPORTED_OPTION);
-  // TALVOK_WRITE_NEGATIVE alone writes a text without a sign as the default
-  // does; a text with one is never plain, and takes the general path.
-  if ((options & ~TALVOK_WRITE_NEGATIVE) == 0 && length <= kMaxAmountLength && length != 0) {
-    // Nearly every amount: read where it lies, from a padded copy made with
-    // two fixed moves that overlap, straight into UTF-8 words.
+  // Nearly every call: a plain amount of digits and a buffer with room for
+  // the writer's scratch. The text is read from a padded copy (two fixed
+  // moves that overlap), straight into UTF-8 words in `out`. Anything else,
+  // and any text this path does not write, is left to ConvertAny.
+  if ((options & ~TALVOK_WRITE_NEGATIVE) == 0 && length - 1 < kMaxAmountLength && text != nullptr &&
+      out != nullptr && size > kMaxUpperUtf8) {
     alignas(16) char padded[32] = {};
     if (length >= 8) {
       std::memcpy(padded, text, 8);
@@ -486,22 +513,20 @@ talvok_status talvok_convert(const char* text, std::size_t length, unsigned opti
       std::memcpy(padded, text, 4);
       std::memcpy(padded + length - 4, text + length - 4, 4);
     } else {
-      for (std::size_t i = 0; i < length; ++i) padded[i] = text[i];
+      // One to three bytes: the first, the middle and the last.
+      padded[0] = text[0];
+      padded[length / 2] = text[length / 2];
+      padded[length - 1] = text[length - 1];
     }
     const AmountScan scan = talvok::detail::ScanPaddedAmount(padded, length);
     if (scan.fault == AmountFault::kNone && HasDigit(scan.amount)) {
-      if (out != nullptr && size > kMaxUpperUtf8) {
-        // The writer's scratch room fits in `out`.
-        r.length = talvok::detail::WriteUpperUtf8(scan.amount, out);
-        out[r.length] = '\0';
-        return TALVOK_OK;
-      }
-      char words[kMaxUpperUtf8];
-      return Deliver(std::string_view(words, talvok::detail::WriteUpperUtf8(scan.amount, words)),
-                     out, size, r);
+      const std::size_t written = talvok::detail::WriteUpperUtf8(scan.amount, out);
+      out[written] = '\0';
+      if (result != nullptr) Written(*result, written);
+      return TALVOK_OK;
     }
   }
-  return ConvertGathered(View(text, length), options, out, size, r);
+  return ConvertAny(text, length, options, out, size, result);
 }
 
 talvok_status talvok_clean(const char* text, std::size_t length, char* out, std::size_t size,
