@@ -261,7 +261,19 @@ void Start(talvok_result& r) {
 // The result of a call that wrote `length` bytes, as Start and a delivery
 // leave it.
 void Written(talvok_result& r, std::size_t length) {
-  Start(r);
+  // Every field Start sets is zero, and Kept's kind and lone_sign lie in the
+  // first word of reserved_: one clearing does it, the date's unused bytes
+  // and the padding with it.
+  static_assert(TALVOK_OK == 0 && TALVOK_FAULT_NONE == 0 && TALVOK_SIDE_NONE == 0 &&
+                static_cast<int>(Kind::kNone) == 0);
+  static_assert(offsetof(Kept, kind) < sizeof(std::uint64_t) &&
+                offsetof(Kept, lone_sign) < sizeof(std::uint64_t));
+  // In two, each short enough to be written as a few wide stores.
+  constexpr std::size_t kCleared = offsetof(talvok_result, reserved_) + sizeof(std::uint64_t);
+  static_assert(kCleared > 48 && kCleared <= 96);
+  auto* const bytes = reinterpret_cast<unsigned char*>(&r);
+  std::memset(bytes, 0, 48);
+  std::memset(bytes + 48, 0, kCleared - 48);
   r.length = length;
 }
 
