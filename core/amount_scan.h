@@ -223,7 +223,7 @@ class PaddedDigitRuns {
     return count;
   }
 
- private:
+  // Also for ReadPaddedAmount.
   static std::uint64_t Load8(const char* p) {
     std::uint64_t v;
     std::memcpy(&v, p, sizeof v);
@@ -234,6 +234,7 @@ class PaddedDigitRuns {
   // target with SSE2 is.
   static std::uint64_t Pairs(std::uint64_t v) { return (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu; }
 
+ private:
   const char* text_;
   unsigned stops_;
 };
@@ -253,6 +254,62 @@ inline AmountScan ScanPaddedAmount(const char* text, std::size_t size) noexcept 
   return ScanAmountWith(PaddedDigitRuns(text, size), size);
 #else
   return ScanAmount(text, size);
+#endif
+}
+
+// Whether the `size` bytes at `text` (at most 16, followed in memory by at
+// least 16 readable bytes, as for ScanPaddedAmount) are an amount with a
+// digit, the verdict CompleteAmount gives ScanAmount's reading without its
+// fault; if so, `amount` is set to the parts ScanAmount reads. Without the
+// fault's kind and place, for callers that find those on another path: one
+// look at the 16 bytes decides, with fewer steps than the scan takes.
+inline bool ReadPaddedAmount(const char* text, std::size_t size, ParsedAmount& amount) noexcept {
+#ifdef __SSE2__
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  const __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+  const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(9)), offsets);
+  // Bits for the bytes of the text that are not digits.
+  const unsigned others =
+      ~static_cast<unsigned>(_mm_movemask_epi8(digits)) & ~(~0u << size) & 0xFFFFu;
+  // Digits alone, or digits around one point with at most two after it, and
+  // a digit somewhere.
+  std::size_t integer = size;
+  if (others != 0) {
+    integer = static_cast<std::size_t>(__builtin_ctz(others));
+    if ((others & (others - 1)) != 0 || text[integer] != '.' ||
+        size - integer > 1 + kMaxFractionDigits || size == 1) {
+      return false;
+    }
+  }
+  if (integer > kMaxIntegerDigits) return false;
+  // The integer part's pairs, as PaddedDigitRuns makes them.
+  std::uint64_t low = 0;
+  std::uint32_t high = 0;
+  if (integer != 0) {
+    const std::size_t last = integer < 8 ? integer : 8;
+    low = PaddedDigitRuns::Pairs(PaddedDigitRuns::Load8(text + integer - last) << (8 * (8 - last)));
+    if (integer > 8) {
+      high = static_cast<std::uint32_t>(
+          PaddedDigitRuns::Pairs(PaddedDigitRuns::Load8(text) << (8 * (16 - integer))) >> 32);
+    }
+  }
+  std::memcpy(amount.pair, &high, sizeof high);
+  std::memcpy(amount.pair + 2, &low, sizeof low);
+  amount.integer_digits = static_cast<std::uint8_t>(integer);
+  amount.point = integer != size;
+  const std::size_t fraction = amount.point ? size - integer - 1 : 0;
+  amount.fraction_digits = static_cast<std::uint8_t>(fraction);
+  const auto digit = [text](std::size_t i) {
+    return static_cast<std::uint8_t>(static_cast<unsigned char>(text[i]) - '0');
+  };
+  amount.fraction[0] = fraction > 0 ? digit(integer + 1) : 0;
+  amount.fraction[1] = fraction > 1 ? digit(integer + 2) : 0;
+  return true;
+#else
+  const AmountScan scan = CompleteAmount(ScanAmount(text, size));
+  if (scan.fault != AmountFault::kNone) return false;
+  amount = scan.amount;
+  return true;
 #endif
 }
 

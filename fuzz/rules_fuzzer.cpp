@@ -76,8 +76,21 @@ void CheckReaders(const std::u16string& text) {
       ascii = ascii && text[i] < 0x80;
       bytes[i] = static_cast<char>(text[i]);
     }
-    if (ascii)
+    if (ascii) {
       same(talvok::detail::ScanPaddedAmount(bytes, text.size()), "the byte reader differs");
+      // The yes-or-no reader: an amount with a digit exactly when the scan
+      // finds one, with the same parts.
+      const talvok::AmountScan complete = talvok::CompleteAmount(plain);
+      talvok::AmountScan quick;
+      if (talvok::detail::ReadPaddedAmount(bytes, text.size(), quick.amount)) {
+        quick.fault = AmountFault::kNone;
+        if (complete.fault != AmountFault::kNone)
+          Fail("the padded reader takes a refused text", text);
+        same(quick, "the padded reader differs");
+      } else if (complete.fault == AmountFault::kNone) {
+        Fail("the padded reader refuses an amount", text);
+      }
+    }
   }
 }
 

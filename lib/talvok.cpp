@@ -530,9 +530,9 @@ talvok_status talvok_convert(const char* text, std::size_t length, unsigned opti
       padded[length / 2] = text[length / 2];
       padded[length - 1] = text[length - 1];
     }
-    const AmountScan scan = talvok::detail::ScanPaddedAmount(padded, length);
-    if (scan.fault == AmountFault::kNone && HasDigit(scan.amount)) {
-      const std::size_t written = talvok::detail::WriteUpperUtf8(scan.amount, out);
+    ParsedAmount amount;
+    if (talvok::detail::ReadPaddedAmount(padded, length, amount)) {
+      const std::size_t written = talvok::detail::WriteUpperUtf8(amount, out);
       out[written] = '\0';
       if (result != nullptr) Written(*result, written);
       return TALVOK_OK;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/amount_rules.h"
 #include "core/upper_words.h"
@@ -334,6 +336,62 @@ TEST(ScanAmount, EveryReaderAgrees) {
       EXPECT_EQ(other->amount.fraction_digits, plain.amount.fraction_digits) << sample;
       EXPECT_EQ(other->amount.fraction[0], plain.amount.fraction[0]) << sample;
       EXPECT_EQ(other->amount.fraction[1], plain.amount.fraction[1]) << sample;
+    }
+  }
+}
+
+// The quick yes-or-no reader of a padded text (talvok_convert's) agrees with
+// the scan on every text of the shapes that decide, whatever bytes follow
+// the text: every digit count around a point, a second point or another
+// character at each place, and every short text over digits, points and
+// their neighbours '/' and ':'.
+TEST(ScanAmount, ThePaddedReaderAgrees) {
+  std::vector<std::string> texts;
+  for (int before = 0; before <= 16; ++before) {
+    for (int after = -1; after <= 4; ++after) {
+      std::string text;
+      for (int i = 0; i < before; ++i) text += static_cast<char>('1' + (i * 7) % 9);
+      if (after >= 0) text += '.';
+      for (int i = 0; i < after; ++i) text += i == 0 ? '0' : '5';
+      if (text.empty() || text.size() > 16) continue;
+      texts.push_back(text);
+      for (std::size_t at = 0; at < text.size(); ++at) {
+        for (const char other : {'.', '/', ':', 'a', '\0', '\x80'}) {
+          std::string changed = text;
+          changed[at] = other;
+          texts.push_back(changed);
+        }
+      }
+    }
+  }
+  const std::string alphabet = "09./:";
+  for (std::size_t length = 1; length <= 5; ++length) {
+    std::string text(length, '0');
+    for (std::size_t n = 0;; ++n) {
+      std::size_t rest = n;
+      for (std::size_t i = 0; i < length; ++i, rest /= alphabet.size())
+        text[i] = alphabet[rest % alphabet.size()];
+      if (rest != 0) break;
+      texts.push_back(text);
+    }
+  }
+  for (const std::string& text : texts) {
+    const AmountScan plain = CompleteAmount(ScanAmount(text.data(), text.size()));
+    for (const char fill : {'\0', '7', '.'}) {
+      std::string padded = text;
+      padded.resize(64, fill);
+      ParsedAmount read;
+      std::memset(static_cast<void*>(&read), 0x5A, sizeof read);  // every part must be written
+      const bool ok = detail::ReadPaddedAmount(padded.data(), text.size(), read);
+      ASSERT_EQ(ok, plain.fault == AmountFault::kNone) << "text: [" << text << "]";
+      if (!ok) continue;
+      const ParsedAmount& a = plain.amount;
+      for (int i = 0; i < 6; ++i) EXPECT_EQ(read.pair[i], a.pair[i]) << text << " pair " << i;
+      EXPECT_EQ(read.integer_digits, a.integer_digits) << text;
+      EXPECT_EQ(read.point, a.point) << text;
+      EXPECT_EQ(read.fraction_digits, a.fraction_digits) << text;
+      EXPECT_EQ(read.fraction[0], a.fraction[0]) << text;
+      EXPECT_EQ(read.fraction[1], a.fraction[1]) << text;
     }
   }
 }
