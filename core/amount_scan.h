@@ -257,13 +257,17 @@ inline AmountScan ScanPaddedAmount(const char* text, std::size_t size) noexcept 
 #endif
 }
 
-// Whether the `size` bytes at `text` (at most 16, followed in memory by at
-// least 16 readable bytes, as for ScanPaddedAmount) are an amount with a
-// digit, the verdict CompleteAmount gives ScanAmount's reading without its
-// fault; if so, `amount` is set to the parts ScanAmount reads. Without the
-// fault's kind and place, for callers that find those on another path: one
-// look at the 16 bytes decides, with fewer steps than the scan takes.
-inline bool ReadPaddedAmount(const char* text, std::size_t size, ParsedAmount& amount) noexcept {
+// A quicker reading of an amount with a digit, for callers that find a
+// fault's kind and place on another path: the `size` bytes at `text` (at
+// most 16, in 16 readable bytes: it reads no further, and what follows the
+// text there does not matter) are looked at once. In two steps, so that the
+// parts are made only for an amount.
+
+inline constexpr std::size_t kNotAnAmount = ~std::size_t{0};
+
+// kNotAnAmount when CompleteAmount finds a fault in ScanAmount's reading;
+// otherwise how many digits stand before the point (or in all).
+inline std::size_t PaddedAmountShape(const char* text, std::size_t size) noexcept {
 #ifdef __SSE2__
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
   const __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
@@ -278,10 +282,22 @@ inline bool ReadPaddedAmount(const char* text, std::size_t size, ParsedAmount& a
     integer = static_cast<std::size_t>(__builtin_ctz(others));
     if ((others & (others - 1)) != 0 || text[integer] != '.' ||
         size - integer > 1 + kMaxFractionDigits || size == 1) {
-      return false;
+      return kNotAnAmount;
     }
   }
-  if (integer > kMaxIntegerDigits) return false;
+  return integer <= kMaxIntegerDigits ? integer : kNotAnAmount;
+#else
+  const AmountScan scan = CompleteAmount(ScanAmount(text, size));
+  return scan.fault == AmountFault::kNone ? scan.amount.integer_digits : kNotAnAmount;
+#endif
+}
+
+// The parts ScanAmount reads of an amount PaddedAmountShape found with
+// `integer` digits before the point.
+inline ParsedAmount PaddedAmountParts(const char* text, std::size_t size,
+                                      std::size_t integer) noexcept {
+#ifdef __SSE2__
+  ParsedAmount amount;
   // The integer part's pairs, as PaddedDigitRuns makes them.
   std::uint64_t low = 0;
   std::uint32_t high = 0;
@@ -304,13 +320,19 @@ inline bool ReadPaddedAmount(const char* text, std::size_t size, ParsedAmount& a
   };
   amount.fraction[0] = fraction > 0 ? digit(integer + 1) : 0;
   amount.fraction[1] = fraction > 1 ? digit(integer + 2) : 0;
-  return true;
+  return amount;
 #else
-  const AmountScan scan = CompleteAmount(ScanAmount(text, size));
-  if (scan.fault != AmountFault::kNone) return false;
-  amount = scan.amount;
-  return true;
+  static_cast<void>(integer);
+  return ScanAmount(text, size).amount;
 #endif
+}
+
+// Both steps: whether the text is an amount with a digit, and its parts.
+inline bool ReadPaddedAmount(const char* text, std::size_t size, ParsedAmount& amount) noexcept {
+  const std::size_t integer = PaddedAmountShape(text, size);
+  if (integer == kNotAnAmount) return false;
+  amount = PaddedAmountParts(text, size, integer);
+  return true;
 }
 
 }  // namespace detail

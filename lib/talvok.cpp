@@ -517,7 +517,7 @@ talvok_status talvok_convert(const char* text, std::size_t length, unsigned opti
   // and any text this path does not write, is left to ConvertAny.
   if ((options & ~TALVOK_WRITE_NEGATIVE) == 0 && length - 1 < kMaxAmountLength && text != nullptr &&
       out != nullptr && size > kMaxUpperUtf8) {
-    alignas(16) char padded[32] = {};
+    alignas(16) char padded[16] = {};
     if (length >= 8) {
       std::memcpy(padded, text, 8);
       std::memcpy(padded + length - 8, text + length - 8, 8);
@@ -530,8 +530,9 @@ talvok_status talvok_convert(const char* text, std::size_t length, unsigned opti
       padded[length / 2] = text[length / 2];
       padded[length - 1] = text[length - 1];
     }
-    ParsedAmount amount;
-    if (talvok::detail::ReadPaddedAmount(padded, length, amount)) {
+    const std::size_t integer = talvok::detail::PaddedAmountShape(padded, length);
+    if (integer != talvok::detail::kNotAnAmount) {
+      const ParsedAmount amount = talvok::detail::PaddedAmountParts(padded, length, integer);
       const std::size_t written = talvok::detail::WriteUpperUtf8(amount, out);
       out[written] = '\0';
       if (result != nullptr) Written(*result, written);
