@@ -48,15 +48,16 @@ void AmountLines::WriteWordsWithOptions(const AmountScan& scan, bool empty, bool
 // general path, which also finds invalid UTF-8 anywhere in the line and
 // tidies it first under --clean (an acceptable text is one the tidying
 // leaves as it is).
-bool AmountLines::Quick(const char* line, std::size_t size) {
+inline bool AmountLines::Quick(const char* line, std::size_t size) {
   if (!options_.quick || size > kMaxAmountLength) return false;
-  const AmountScan scan = talvok::detail::ScanPaddedAmount(line, size);
   if (size == 0) {
-    WriteWords(scan, true);
+    WriteWords(ParsedAmount{}, true);
     return true;
   }
-  if (scan.fault != AmountFault::kNone || !HasDigit(scan.amount)) return false;
-  WriteWords(scan, false);
+  // The verdict first; the parts only for an amount.
+  const std::size_t integer = talvok::detail::PaddedAmountShape(line, size);
+  if (integer == talvok::detail::kNotAnAmount) return false;
+  WriteWords(talvok::detail::PaddedAmountParts(line, size, integer), false);
   return true;
 }
 
@@ -83,7 +84,7 @@ void AmountLines::AnswerGathered(Origin origin) {
     } else if (options_.write != 0) {
       WriteWordsWithOptions(scan, text.empty(), negative);
     } else {
-      WriteWords(scan, text.empty());
+      WriteWords(scan.amount, text.empty());
     }
   }
   text_.Reset();

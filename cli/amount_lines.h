@@ -32,7 +32,8 @@ class AmountLines : public LineHandler<AmountLines> {
   // Answers every line of `source`, read through `buffer` (see ReadLines).
   ReadEnd ReadAll(ByteSource& source, char* buffer, std::size_t size);
 
-  bool Quick(const char* line, std::size_t size);
+  // Inlined into ReadLines, where nearly every line is answered.
+  [[gnu::always_inline]] inline bool Quick(const char* line, std::size_t size);
   void Gather(std::string_view bytes) { text_.FeedUtf8(bytes); }
   void Gather(std::u16string_view units) { text_.FeedUtf16(units); }
   void AnswerGathered(Origin origin);
@@ -40,9 +41,9 @@ class AmountLines : public LineHandler<AmountLines> {
 
  private:
   // The words, or an empty line for the empty amount.
-  void WriteWords(const AmountScan& scan, bool empty) {
+  void WriteWords(const ParsedAmount& amount, bool empty) {
     char* w = out_.Reserve(kMaxUpperUtf8 + 1);
-    if (!empty) w += talvok::detail::WriteUpperUtf8(scan.amount, w);
+    if (!empty) w += talvok::detail::WriteUpperUtf8(amount, w);
     *w++ = '\n';
     out_.Commit(w);
   }
