@@ -55,10 +55,11 @@ inline bool AmountLines::Quick(const char* line, std::size_t size) {
     return true;
   }
   // The verdict first; the parts only for an amount.
-  const std::size_t integer = talvok::detail::PaddedAmountShape(line, size);
-  if (integer == talvok::detail::kNotAnAmount) return false;
-  WriteWords(talvok::detail::PaddedAmountParts(line, size, integer), false);
-  return true;
+  if (const talvok::detail::PaddedAmount read{line, size}) {
+    WriteWords(read.parts(), false);
+    return true;
+  }
+  return false;
 }
 
 ReadEnd AmountLines::ReadAll(ByteSource& source, char* buffer, std::size_t size) {

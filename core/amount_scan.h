@@ -260,15 +260,16 @@ inline AmountScan ScanPaddedAmount(const char* text, std::size_t size) noexcept 
 // A quicker reading of an amount with a digit, for callers that find a
 // fault's kind and place on another path: the `size` bytes at `text` (at
 // most 16, in 16 readable bytes: it reads no further, and what follows the
-// text there does not matter) are looked at once. In two steps, so that the
-// parts are made only for an amount.
+// text there does not matter) are looked at once. The verdict and the parts
+// come from two steps, so that the parts are made only for an amount.
+
+#ifdef __SSE2__
 
 inline constexpr std::size_t kNotAnAmount = ~std::size_t{0};
 
 // kNotAnAmount when CompleteAmount finds a fault in ScanAmount's reading;
 // otherwise how many digits stand before the point (or in all).
 inline std::size_t PaddedAmountShape(const char* text, std::size_t size) noexcept {
-#ifdef __SSE2__
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
   const __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
   const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(9)), offsets);
@@ -286,17 +287,12 @@ inline std::size_t PaddedAmountShape(const char* text, std::size_t size) noexcep
     }
   }
   return integer <= kMaxIntegerDigits ? integer : kNotAnAmount;
-#else
-  const AmountScan scan = CompleteAmount(ScanAmount(text, size));
-  return scan.fault == AmountFault::kNone ? scan.amount.integer_digits : kNotAnAmount;
-#endif
 }
 
 // The parts ScanAmount reads of an amount PaddedAmountShape found with
 // `integer` digits before the point.
 inline ParsedAmount PaddedAmountParts(const char* text, std::size_t size,
                                       std::size_t integer) noexcept {
-#ifdef __SSE2__
   ParsedAmount amount;
   // The integer part's pairs, as PaddedDigitRuns makes them.
   std::uint64_t low = 0;
@@ -321,19 +317,36 @@ inline ParsedAmount PaddedAmountParts(const char* text, std::size_t size,
   amount.fraction[0] = fraction > 0 ? digit(integer + 1) : 0;
   amount.fraction[1] = fraction > 1 ? digit(integer + 2) : 0;
   return amount;
-#else
-  static_cast<void>(integer);
-  return ScanAmount(text, size).amount;
-#endif
 }
 
-// Both steps: whether the text is an amount with a digit, and its parts.
-inline bool ReadPaddedAmount(const char* text, std::size_t size, ParsedAmount& amount) noexcept {
-  const std::size_t integer = PaddedAmountShape(text, size);
-  if (integer == kNotAnAmount) return false;
-  amount = PaddedAmountParts(text, size, integer);
-  return true;
-}
+#endif
+
+// Both steps: whether the text is an amount with a digit (CompleteAmount
+// finds no fault in ScanAmount's reading), then, only for one, its parts.
+// Without SSE2, ScanAmount's reading itself, made once.
+class PaddedAmount {
+ public:
+  PaddedAmount(const char* text, std::size_t size) noexcept
+#ifdef __SSE2__
+      : text_(text), size_(size), integer_(PaddedAmountShape(text, size)) {
+  }
+  explicit operator bool() const noexcept { return integer_ != kNotAnAmount; }
+  ParsedAmount parts() const noexcept { return PaddedAmountParts(text_, size_, integer_); }
+
+ private:
+  const char* text_;
+  std::size_t size_;
+  std::size_t integer_;
+#else
+      : scan_(CompleteAmount(ScanAmount(text, size))) {
+  }
+  explicit operator bool() const noexcept { return scan_.fault == AmountFault::kNone; }
+  ParsedAmount parts() const noexcept { return scan_.amount; }
+
+ private:
+  AmountScan scan_;
+#endif
+};
 
 }  // namespace detail
 

@@ -82,8 +82,8 @@ void CheckReaders(const std::u16string& text) {
       // finds one, with the same parts.
       const talvok::AmountScan complete = talvok::CompleteAmount(plain);
       talvok::AmountScan quick;
-      if (talvok::detail::ReadPaddedAmount(bytes, text.size(), quick.amount)) {
-        quick.fault = AmountFault::kNone;
+      if (const talvok::detail::PaddedAmount read{bytes, text.size()}) {
+        quick.amount = read.parts();
         if (complete.fault != AmountFault::kNone)
           Fail("the padded reader takes a refused text", text);
         same(quick, "the padded reader differs");

@@ -530,10 +530,8 @@ talvok_status talvok_convert(const char* text, std::size_t length, unsigned opti
       padded[length / 2] = text[length / 2];
       padded[length - 1] = text[length - 1];
     }
-    const std::size_t integer = talvok::detail::PaddedAmountShape(padded, length);
-    if (integer != talvok::detail::kNotAnAmount) {
-      const ParsedAmount amount = talvok::detail::PaddedAmountParts(padded, length, integer);
-      const std::size_t written = talvok::detail::WriteUpperUtf8(amount, out);
+    if (const talvok::detail::PaddedAmount read{padded, length}) {
+      const std::size_t written = talvok::detail::WriteUpperUtf8(read.parts(), out);
       out[written] = '\0';
       if (result != nullptr) Written(*result, written);
       return TALVOK_OK;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -380,11 +379,11 @@ TEST(ScanAmount, ThePaddedReaderAgrees) {
     for (const char fill : {'\0', '7', '.'}) {
       std::string padded = text;
       padded.resize(64, fill);
-      ParsedAmount read;
-      std::memset(static_cast<void*>(&read), 0x5A, sizeof read);  // every part must be written
-      const bool ok = detail::ReadPaddedAmount(padded.data(), text.size(), read);
-      ASSERT_EQ(ok, plain.fault == AmountFault::kNone) << "text: [" << text << "]";
-      if (!ok) continue;
+      const detail::PaddedAmount quick(padded.data(), text.size());
+      ASSERT_EQ(static_cast<bool>(quick), plain.fault == AmountFault::kNone)
+          << "text: [" << text << "]";
+      if (!quick) continue;
+      const ParsedAmount read = quick.parts();
       const ParsedAmount& a = plain.amount;
       for (int i = 0; i < 6; ++i) EXPECT_EQ(read.pair[i], a.pair[i]) << text << " pair " << i;
       EXPECT_EQ(read.integer_digits, a.integer_digits) << text;
