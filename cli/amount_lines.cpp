@@ -54,9 +54,9 @@ inline bool AmountLines::Quick(const char* line, std::size_t size) {
     WriteWords(ParsedAmount{}, true);
     return true;
   }
-  // The verdict first; the parts only for an amount.
+  // The verdict first; the digits are read only for an amount.
   if (const talvok::detail::PaddedAmount read{line, size}) {
-    WriteWords(read.parts(), false);
+    WriteWords(read.amount(), false);
     return true;
   }
   return false;

@@ -260,8 +260,9 @@ inline AmountScan ScanPaddedAmount(const char* text, std::size_t size) noexcept 
 // A quicker reading of an amount with a digit, for callers that find a
 // fault's kind and place on another path: the `size` bytes at `text` (at
 // most 16, in 16 readable bytes: it reads no further, and what follows the
-// text there does not matter) are looked at once. The verdict and the parts
-// come from two steps, so that the parts are made only for an amount.
+// text there does not matter) are looked at once. The verdict and the
+// digits read come from two steps, so that the digits are read only for an
+// amount.
 
 #ifdef __SSE2__
 
@@ -289,10 +290,10 @@ inline std::size_t PaddedAmountShape(const char* text, std::size_t size) noexcep
   return integer <= kMaxIntegerDigits ? integer : kNotAnAmount;
 }
 
-// The parts ScanAmount reads of an amount PaddedAmountShape found with
-// `integer` digits before the point.
-inline ParsedAmount PaddedAmountParts(const char* text, std::size_t size,
-                                      std::size_t integer) noexcept {
+// What ScanAmount reads of an amount PaddedAmountShape found with `integer`
+// digits before the point: its pairs of digits, its decimals and its counts.
+inline ParsedAmount PaddedAmountDigits(const char* text, std::size_t size,
+                                       std::size_t integer) noexcept {
   ParsedAmount amount;
   // The integer part's pairs, as PaddedDigitRuns makes them.
   std::uint64_t low = 0;
@@ -322,7 +323,8 @@ inline ParsedAmount PaddedAmountParts(const char* text, std::size_t size,
 #endif
 
 // Both steps: whether the text is an amount with a digit (CompleteAmount
-// finds no fault in ScanAmount's reading), then, only for one, its parts.
+// finds no fault in ScanAmount's reading), then, only for one, what
+// ScanAmount reads of it.
 // Without SSE2, ScanAmount's reading itself, made once.
 class PaddedAmount {
  public:
@@ -331,7 +333,7 @@ class PaddedAmount {
       : text_(text), size_(size), integer_(PaddedAmountShape(text, size)) {
   }
   explicit operator bool() const noexcept { return integer_ != kNotAnAmount; }
-  ParsedAmount parts() const noexcept { return PaddedAmountParts(text_, size_, integer_); }
+  ParsedAmount amount() const noexcept { return PaddedAmountDigits(text_, size_, integer_); }
 
  private:
   const char* text_;
@@ -341,7 +343,7 @@ class PaddedAmount {
       : scan_(CompleteAmount(ScanAmount(text, size))) {
   }
   explicit operator bool() const noexcept { return scan_.fault == AmountFault::kNone; }
-  ParsedAmount parts() const noexcept { return scan_.amount; }
+  ParsedAmount amount() const noexcept { return scan_.amount; }
 
  private:
   AmountScan scan_;

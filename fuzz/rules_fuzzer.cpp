@@ -79,11 +79,11 @@ void CheckReaders(const std::u16string& text) {
     if (ascii) {
       same(talvok::detail::ScanPaddedAmount(bytes, text.size()), "the byte reader differs");
       // The yes-or-no reader: an amount with a digit exactly when the scan
-      // finds one, with the same parts.
+      // finds one, read alike.
       const talvok::AmountScan complete = talvok::CompleteAmount(plain);
       talvok::AmountScan quick;
       if (const talvok::detail::PaddedAmount read{bytes, text.size()}) {
-        quick.amount = read.parts();
+        quick.amount = read.amount();
         if (complete.fault != AmountFault::kNone)
           Fail("the padded reader takes a refused text", text);
         same(quick, "the padded reader differs");

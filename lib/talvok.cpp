@@ -531,7 +531,7 @@ talvok_status talvok_convert(const char* text, std::size_t length, unsigned opti
       padded[length - 1] = text[length - 1];
     }
     if (const talvok::detail::PaddedAmount read{padded, length}) {
-      const std::size_t written = talvok::detail::WriteUpperUtf8(read.parts(), out);
+      const std::size_t written = talvok::detail::WriteUpperUtf8(read.amount(), out);
       out[written] = '\0';
       if (result != nullptr) Written(*result, written);
       return TALVOK_OK;

@@ -383,7 +383,7 @@ TEST(ScanAmount, ThePaddedReaderAgrees) {
       ASSERT_EQ(static_cast<bool>(quick), plain.fault == AmountFault::kNone)
           << "text: [" << text << "]";
       if (!quick) continue;
-      const ParsedAmount read = quick.parts();
+      const ParsedAmount read = quick.amount();
       const ParsedAmount& a = plain.amount;
       for (int i = 0; i < 6; ++i) EXPECT_EQ(read.pair[i], a.pair[i]) << text << " pair " << i;
       EXPECT_EQ(read.integer_digits, a.integer_digits) << text;
