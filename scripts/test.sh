@@ -125,7 +125,8 @@ stage_fuzz() {
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -DTALVOK_FUZZ=ON -DTALVOK_BUILD_TESTS=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build/fuzz -j "$jobs"
-  ctest --test-dir build/fuzz --output-on-failure
+  # One fuzzer a core: each runs its share of the time single-threaded.
+  ctest --test-dir build/fuzz --output-on-failure -j "$jobs"
 }
 
 stage_i686() {
