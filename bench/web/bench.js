@@ -96,8 +96,13 @@ const median = (a) => {
       await page.keyboard.type('1234.56');
       await page.focus('#reading');
       await page.keyboard.sendCharacter('壹万零伍拾元整');
+      await page.focus('#date-reading');
+      await page.keyboard.sendCharacter('贰零贰陆年零壹拾月零贰拾日');
       await page.focus('#date');
       await page.keyboard.type('2026-01-15');
+      await page.focus('#column');
+      await page.keyboard.sendCharacter('¥1,234.50\n1,234\n\nabc\n0.5\n');
+      await page.waitForFunction(() => document.getElementById('column-status').textContent !== '');
       await page.focus('#lower');
       const main = await page.$('main');
       const box = await main.boundingBox();
