@@ -36,6 +36,8 @@ const [pagePath, outDir] = [path.resolve(process.argv[2]), path.resolve(process.
       // Not by a click: the print style does not show the choice.
       await page.$eval('#date-strict', (e) => { e.checked = true; e.dispatchEvent(new Event('change')); });
       await commit('date', '2026-10-20');
+      await commit('column', '¥1,234.50\n1,234\n\nabc\n12.345\n0.5\n');
+      await page.waitForFunction(() => document.getElementById('column-status').textContent !== '');
       await page.focus('#lower');
       await page.waitForFunction(() => document.getElementById('announcer').textContent !== '');
       await page.screenshot({path: path.join(outDir, name + '.png'), fullPage: true});
