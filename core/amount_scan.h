@@ -258,9 +258,10 @@ inline AmountScan ScanPaddedAmount(const char* text, std::size_t size) noexcept 
 }
 
 // A quicker reading of an amount with a digit, for callers that find a
-// fault's kind and place on another path: the `size` bytes at `text` (at
-// most 16, in 16 readable bytes: it reads no further, and what follows the
-// text there does not matter) are looked at once. The verdict and the
+// fault's kind and place on another path: the `size` bytes at `text` (1 to
+// 16, in 16 readable bytes: it reads no further, and what follows the text
+// there does not matter) are looked at once. The empty text is the caller's
+// to answer: every caller has its own answer for it before this reading. The verdict and the
 // digits read come from two steps, so that the digits are read only for an
 // amount.
 

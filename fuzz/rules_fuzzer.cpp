@@ -78,8 +78,10 @@ void CheckReaders(const std::u16string& text) {
     }
     if (ascii) {
       same(talvok::detail::ScanPaddedAmount(bytes, text.size()), "the byte reader differs");
-      // The yes-or-no reader: an amount with a digit exactly when the scan
-      // finds one, read alike.
+    }
+    // The yes-or-no reader, for texts of 1 to 16 bytes: an amount with a
+    // digit exactly when the scan finds one, read alike.
+    if (ascii && !text.empty()) {
       const talvok::AmountScan complete = talvok::CompleteAmount(plain);
       talvok::AmountScan quick;
       if (const talvok::detail::PaddedAmount read{bytes, text.size()}) {
