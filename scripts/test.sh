@@ -197,7 +197,14 @@ stage_leftovers() {
   echo "none"
 }
 
+# Each stage's time, and all of them at the end: where the test command's
+# time goes.
+timings=()
 for name in "${run[@]}"; do
   printf '\n=== %s: %s\n' "$name" "$(description "$name")"
+  started=$SECONDS
   "stage_$name"
+  timings+=("$(printf '%-14s %4d s' "$name" $((SECONDS - started)))")
 done
+printf '\n=== times\n'
+printf '%s\n' "${timings[@]}"
