@@ -7,7 +7,8 @@
 # clipboard. puppeteer-core comes from the npm registry at the versions in
 # tests/web/package-lock.json; it downloads no browser. Needs the native
 # build (web_table_dump, talvok-cli). Then the npm package (build-npm.sh),
-# installed from its tarball and tested in node and chromium.
+# installed from its tarball and tested in node and chromium, while the page
+# tests run.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 started=$SECONDS
@@ -19,25 +20,36 @@ if ((size > 90000)); then
   echo "web stage: build/web/talvok.html is $size bytes, over its 90,000" >&2
   exit 1
 fi
-bash tests/web/wasm_opt_test.sh build/web
-node tests/web/wasm_test.js build/web/talvok.wasm build/native/bin/web_table_dump \
-  build/native/bin/talvok-cli
-
 modules=build/web-tests
 mkdir -p "$modules"
 cp tests/web/package.json tests/web/package-lock.json "$modules/"
 (cd "$modules" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 
-# Chromium's launcher prints a harmless "[: ... unexpected operator" (its
-# /dev/shm check). Each engine runs every test once; the stage fails if
-# either fails.
-failed=0
+# The page in both engines at once, each on an Xvfb display (and so a
+# clipboard) of its own, while the rest of the stage runs here: the browser
+# tests spend most of their time waiting for the page. Each engine runs
+# every test once; its output is shown whole when it is done. Chromium's
+# launcher prints a harmless "[: ... unexpected operator" (its /dev/shm
+# check).
+logs=$(mktemp -d)
+engines=()
 for engine in chromium firefox; do
-  engine_started=$SECONDS
-  NODE_PATH=$PWD/$modules/node_modules bash tests/qt/with-xvfb.sh \
-    node tests/web/page_test.js build/web/talvok.html "$engine" || failed=1
-  echo "web stage: the page tests in $engine: $((SECONDS - engine_started)) s"
+  (
+    engine_started=$SECONDS
+    status=0
+    NODE_PATH=$PWD/$modules/node_modules bash tests/qt/with-xvfb.sh \
+      node tests/web/page_test.js build/web/talvok.html "$engine" >"$logs/$engine" 2>&1 || status=$?
+    echo "web stage: the page tests in $engine: $((SECONDS - engine_started)) s" >>"$logs/$engine"
+    exit "$status"
+  ) &
+  engines+=("$!:$engine")
 done
+# Whatever ends this stage early still stops both engines.
+trap 'for e in "${engines[@]}"; do kill "${e%%:*}" 2>/dev/null; done; wait; rm -rf "$logs"' EXIT
+
+bash tests/web/wasm_opt_test.sh build/web
+node tests/web/wasm_test.js build/web/talvok.wasm build/native/bin/web_table_dump \
+  build/native/bin/talvok-cli
 
 # The npm package, installed from its tarball into a project of its own
 # (no registry needed: it has no dependencies) and tested there with node's
@@ -53,5 +65,12 @@ cp tests/npm/*.test.js tests/npm/consumer.ts "$project/"
 (cd "$project" && npm install --offline --no-audit --no-fund --loglevel=error ../npm-dist/talvok-*.tgz)
 (cd "$project" && TALVOK_CLI=$OLDPWD/build/native/bin/talvok-cli TALVOK_WEB_MODULES=$OLDPWD/$modules/node_modules \
   node --test)
+
+failed=0
+for e in "${engines[@]}"; do
+  wait "${e%%:*}" || failed=1
+  cat "$logs/${e#*:}"
+done
+engines=()
 echo "web stage: $((SECONDS - started)) s"
 exit "$failed"
