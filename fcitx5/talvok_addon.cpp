@@ -37,7 +37,7 @@ struct Candidate {
   size_t length = 0;
 };
 
-// Offers, in order, for a text IsOurs: the amount's uppercase as talvok-cli
+// The uppercase offered for a text IsOurs: the amount's, as talvok-cli
 // writes it by default; for a text that is no amount but a date (2026-01-15,
 // 2026/1/15, 2026.1.15), its cheque date. An amount always wins, so a date
 // never stands in the way of one (20260115 is an amount).
