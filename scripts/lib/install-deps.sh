@@ -45,6 +45,12 @@ test=(
   qt6-base-dev xclip xfce4-settings dbus-daemon openbox
   # Its Wayland tests: weston, Qt's Wayland plugins and wl-clipboard.
   weston qtwayland5 qt6-wayland wl-clipboard
+  # The Fcitx 5 add-on: the headers it builds against, fcitx5's add-ons
+  # (Quick Phrase, the test frontend and input method its tests load), and
+  # for its real run the daemon, the Qt 5 client (not the GTK 3 one, which
+  # would take over every GTK program) and gdbus to ask the daemon its state.
+  libfcitx5core-dev libfcitx5utils-dev libfcitx5config-dev fcitx5-modules-dev
+  fcitx5 fcitx5-modules fcitx5-frontend-qt5 libglib2.0-bin
   # Its Debian package, made with dpkg's tools and checked without installing.
   dpkg-dev lintian desktop-file-utils
   # The web page: clang's wasm32 target with Debian's wasi-libc and libc++,
