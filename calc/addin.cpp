@@ -196,6 +196,8 @@ class Functions : public cppu::WeakImplHelper4<org::talvok::calc::XTalvok, sheet
       // Only NullDate's reading throws UNO exceptions: the cell is refused.
     } catch (const std::exception&) {
       // Out of memory for a huge text, say: refused too.
+    } catch (...) {
+      // Nothing else is thrown below; should it be, it stays here.
     }
     if (!answer) Refuse(static_cast<cppu::OWeakObject*>(this));
     return OUString(answer->data(), static_cast<sal_Int32>(answer->size()), RTL_TEXTENCODING_UTF8);

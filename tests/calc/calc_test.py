@@ -8,8 +8,10 @@ what talvok-cli prints for the same amount or date.
 
   calc_test.py table   OXT CLI   over 10,000 amounts and dates, then again
                                  with other amounts in the same cells
-  calc_test.py hostile OXT CLI   error cells, NaN, infinities, 1e308, -0, a
+  calc_test.py hostile OXT CLI   error cells, overflows, 1e308, -0, a
                                  megabyte of text, lone surrogates, ranges
+  calc_test.py bundled BUILD CLI `cmake --install BUILD --component calc`
+                                 taken as a bundled extension
 
 As root, LibreOffice runs as `nobody` (unopkg refuses a per-user add as
 root). Every process is waited for with a deadline; whatever the test started
@@ -48,7 +50,10 @@ def fail(message):
 class Office:
     """A headless LibreOffice with a fresh profile and the extension added."""
 
-    def __init__(self, oxt):
+    def __init__(self, oxt=None, bundled=None):
+        """With `oxt`, the extension added with unopkg; with `bundled`, a
+        folder LibreOffice takes as its bundled extensions' (as
+        /usr/lib/libreoffice/share/extensions is)."""
         self.dir = tempfile.mkdtemp(prefix="talvok-calc-")
         self.prefix = []
         os.chmod(self.dir, 0o755)
@@ -62,14 +67,22 @@ class Office:
             self.owner = None
         self.env = {"PATH": "/usr/bin:/bin", "HOME": self.dir, "LANG": "C.UTF-8",
                     "SAL_USE_VCLPLUGIN": "svp"}
-        self.profile = "-env:UserInstallation=file://" + self.dir + "/profile"
-        self.oxt = self.place("talvok.oxt", open(oxt, "rb").read())
+        self.profile = ["-env:UserInstallation=file://" + self.dir + "/profile"]
+        if bundled:
+            self.profile.append("-env:BUNDLED_EXTENSIONS=file://" + bundled)
         # A first start writes the profile; unopkg on a profile never started
         # left the extension unregistered.
         self.run([f"{PROGRAM}/soffice.bin", "--headless", "--terminate_after_init",
-                  self.profile])
-        self.run([f"{PROGRAM}/unopkg", "add", self.profile, self.oxt])
-        listed = self.run([f"{PROGRAM}/unopkg", "list", self.profile])
+                  *self.profile])
+        if bundled:
+            # The first run that opens a document takes in a new bundled
+            # extension and ends with 81, LibreOffice's "restart wanted",
+            # without converting; the runs after it have the extension.
+            self.recalculate("start", [[1.0]], ok=(0, 81))
+            return
+        self.oxt = self.place("talvok.oxt", open(oxt, "rb").read())
+        self.run([f"{PROGRAM}/unopkg", "add", *self.profile, self.oxt])
+        listed = self.run([f"{PROGRAM}/unopkg", "list", *self.profile])
         if "org.talvok.calc" not in listed or "is registered: yes" not in listed:
             fail("unopkg list does not show the extension registered:\n" + listed)
 
@@ -81,7 +94,7 @@ class Office:
             os.chown(path, *self.owner)
         return path
 
-    def run(self, args):
+    def run(self, args, ok=(0,)):
         """Runs one program to its end (deadline DEADLINE s); its output."""
         with subprocess.Popen(self.prefix + args, env=self.env, cwd=self.dir,
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
@@ -93,18 +106,24 @@ class Office:
                 process.communicate()
                 fail(f"{os.path.basename(args[0])} did not end within {DEADLINE} s")
         text = out.decode("utf-8", "replace")
-        if process.returncode != 0:
+        if process.returncode not in ok:
             fail(f"{' '.join(args)} exited with {process.returncode}:\n{text}")
         return text
 
-    def recalculate(self, name, rows):
+    def recalculate(self, name, rows, ok=(0,)):
         """Writes the sheet, has LibreOffice compute and export it: its rows."""
-        source = self.place(name + ".fods", fods(rows).encode("utf-8"))
+        return self.export(self.place(name + ".fods", fods(rows).encode("utf-8")), ok)
+
+    def export(self, source, ok=(0,)):
+        """Has LibreOffice load the .fods, compute and export it: its rows."""
+        name = os.path.basename(source)[:-len(".fods")]
         out = os.path.join(self.dir, "out")
         shutil.rmtree(out, ignore_errors=True)
-        self.run([f"{PROGRAM}/soffice.bin", "--headless", self.profile, "--convert-to",
-                  CSV_FILTER, "--outdir", out, source])
+        self.run([f"{PROGRAM}/soffice.bin", "--headless", *self.profile, "--convert-to",
+                  CSV_FILTER, "--outdir", out, source], ok)
         exported = os.path.join(out, name + ".csv")
+        if ok != (0,):
+            return None
         if not os.path.exists(exported):
             fail(f"LibreOffice ended without writing {name}.csv")
         with open(exported, encoding="utf-8", newline="") as f:
@@ -149,8 +168,9 @@ def fods(rows):
             else:
                 # The text as the value, so spaces and tabs stay as they are.
                 value = quoteattr(cell, {"\t": "&#9;", "\n": "&#10;", "\r": "&#13;"})
-                out.append(f'<table:table-cell office:value-type="string" office:string-value={value}>'
-                           f"<text:p>{escape(cell)}</text:p></table:table-cell>")
+                out.append('<table:table-cell office:value-type="string" '
+                           f"office:string-value={value}><text:p>{escape(cell)}</text:p>"
+                           "</table:table-cell>")
         out.append("</table:table-row>")
     out.append("</table:table></office:spreadsheet></office:body></office:document>\n")
     return "".join(out)
@@ -186,7 +206,8 @@ def amount_texts(rng):
     # As spreadsheets show them: thousands separators and a currency sign.
     for _ in range(1500):
         whole = rng.randint(0, 10 ** rng.randint(1, 12) - 1)
-        text = f"{whole:,}" + rng.choice(["", f".{rng.randint(0, 99):02d}", f".{rng.randint(0, 9)}"])
+        decimals = rng.choice(["", f".{rng.randint(0, 99):02d}", f".{rng.randint(0, 9)}"])
+        text = f"{whole:,}" + decimals
         text = rng.choice(["", "¥", "￥"]) + text
         if rng.randint(0, 4) == 0:
             text = text.replace(",", "，")
@@ -240,8 +261,7 @@ def compare(rows, results, expected, what):
 def sheet(program, texts, numbers, dates):
     """The rows (cell, formula) and what talvok-cli says each must give."""
     rows, expected = [], []
-    amount_lines = texts + [n for n in numbers]
-    answers = cli(program, ["--clean"], amount_lines)
+    answers = cli(program, ["--clean"], texts + numbers)
     for text, answer in zip(texts, answers[:len(texts)]):
         rows.append(text)
         expected.append(answer)
@@ -260,7 +280,7 @@ def sheet(program, texts, numbers, dates):
 
 def table(oxt, program):
     rng = random.Random(20261218)
-    texts = [t for t in amount_texts(rng)]
+    texts = amount_texts(rng)
     numbers = [number_text(rng) for _ in range(6000)]
     numbers += ["0", "0.1", "0.29", "1.15", "1234.56", "999999999999.99", "1000000000000",
                 "1234.567", "0.001"]
@@ -272,9 +292,10 @@ def table(oxt, program):
         # The same cells holding other amounts: the results follow them.
         rng.shuffle(texts)
         rng.shuffle(numbers)
-        dates = [(cell + 1 if isinstance(cell, float) else cell, line) for cell, line in dates]
-        dates = [(cell, (datetime.date.fromisoformat(line) + datetime.timedelta(days=1)).isoformat()
-                  if isinstance(cell, float) else line) for cell, line in dates]
+        # Date cells a day later; typed dates as they were.
+        next_day = datetime.timedelta(days=1)
+        dates = [(cell + 1, (datetime.date.fromisoformat(line) + next_day).isoformat())
+                 if isinstance(cell, float) else (cell, line) for cell, line in dates]
         rows2, expected2 = sheet(program, texts, numbers, dates)
         changed = sum(a[0] != b[0] for a, b in zip(rows, rows2))
         print(f"second sheet: {changed} of {len(rows2)} amount cells changed")
@@ -334,7 +355,8 @@ def hostile(oxt, program):
     rows.append([None, ("=", f"{AMOUNT}([.A{n + 1}:.A{n + 2}])")])
     rows.append([None, ("=", f'{AMOUNT}("¥1,234.50")')])
     rows.append([None, ("=", f"{AMOUNT}(1234.56)")])
-    expected = [want for _, _, want in cases] + [REFUSED, "壹仟贰佰叁拾肆元伍角整", "壹仟贰佰叁拾肆元伍角陆分"]
+    expected = [want for _, _, want in cases]
+    expected += [REFUSED, "壹仟贰佰叁拾肆元伍角整", "壹仟贰佰叁拾肆元伍角陆分"]
     office = Office(oxt)
     try:
         results = office.recalculate("hostile", rows)
@@ -361,8 +383,35 @@ def hostile(oxt, program):
         fail(f"{bad} hostile cells not as expected")
 
 
+def bundled(build, program):
+    """`cmake --install BUILD --component calc`, as libreoffice-talvok
+    installs it, taken by LibreOffice as a bundled extension."""
+    root = tempfile.mkdtemp(prefix="talvok-calc-install-")
+    try:
+        subprocess.run(["cmake", "--install", build, "--component", "calc", "--prefix", "/usr"],
+                       env=dict(os.environ, DESTDIR=root), check=True, stdout=subprocess.DEVNULL,
+                       timeout=DEADLINE)
+        extensions = os.path.join(root, "usr/lib/libreoffice/share/extensions")
+        if sorted(os.listdir(extensions)) != ["talvok"]:
+            fail(f"the calc component installed {os.listdir(extensions)} in {extensions}")
+        os.chmod(root, 0o755)
+        amounts = ["1234.56", "¥1,234.50", "1234.567", "0.1"]
+        rows = [[text, ("=", f"{AMOUNT}([.A{i + 1}])")] for i, text in enumerate(amounts)]
+        office = Office(bundled=extensions)
+        try:
+            differ = compare(rows, office.recalculate("bundled", rows),
+                             cli(program, ["--clean"], amounts), "installed as bundled")
+        finally:
+            office.close()
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    if differ:
+        fail(f"{differ} cells differ from talvok-cli")
+
+
 if __name__ == "__main__":
-    if len(sys.argv) != 4 or sys.argv[1] not in ("table", "hostile"):
-        print("usage: calc_test.py table|hostile OXT TALVOK_CLI", file=sys.stderr)
+    if len(sys.argv) != 4 or sys.argv[1] not in ("table", "hostile", "bundled"):
+        print("usage: calc_test.py table|hostile OXT TALVOK_CLI\n"
+              "       calc_test.py bundled BUILD_DIR TALVOK_CLI", file=sys.stderr)
         sys.exit(2)
-    {"table": table, "hostile": hostile}[sys.argv[1]](sys.argv[2], sys.argv[3])
+    {"table": table, "hostile": hostile, "bundled": bundled}[sys.argv[1]](sys.argv[2], sys.argv[3])

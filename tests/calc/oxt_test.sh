@@ -11,7 +11,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 members=$(unzip -Z1 "$oxt" | paste -sd' ')
-want="META-INF/manifest.xml description.xml description-en.txt description-zh-CN.txt talvok.components talvok.rdb libtalvok-calc.so"
+want="META-INF/manifest.xml description.xml description-en.txt description-zh-CN.txt"
+want+=" talvok.components talvok.rdb libtalvok-calc.so"
 [[ $members == "$want" ]] || { echo "members: $members, not $want" >&2; exit 1; }
 
 mkdir "$work/stage"
