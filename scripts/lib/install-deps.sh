@@ -65,9 +65,10 @@ test=(
   # their tests run under qemu-aarch64 (qemu-user, above).
   g++-aarch64-linux-gnu qtbase5-dev:arm64 libxcb1-dev:arm64
   # The LibreOffice Calc add-in (calc/): the SDK's tools and C++ UNO headers
-  # (unoidl-write, cppumaker, libreoffice-dev-common's types.rdb) and a Calc
-  # without a GUI that its tests run headless, unopkg among it.
-  libreoffice-calc-nogui libreoffice-dev libreoffice-dev-common
+  # (unoidl-write, cppumaker, libreoffice-dev-common's IDL) and a Calc
+  # without a GUI that its tests run headless, unopkg among it; the Chinese
+  # interface, for its Function Wizard texts in Chinese.
+  libreoffice-calc-nogui libreoffice-dev libreoffice-dev-common libreoffice-l10n-zh-cn
 )
 
 case ${1:-} in

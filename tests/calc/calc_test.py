@@ -10,6 +10,8 @@ what talvok-cli prints for the same amount or date.
                                  with other amounts in the same cells
   calc_test.py hostile OXT CLI   error cells, overflows, 1e308, -0, a
                                  megabyte of text, lone surrogates, ranges
+  calc_test.py wizard OXT CLI    the Function Wizard's texts, in English and
+                                 in Chinese
   calc_test.py bundled BUILD CLI `cmake --install BUILD --component calc`
                                  taken as a bundled extension
 
@@ -50,7 +52,7 @@ def fail(message):
 class Office:
     """A headless LibreOffice with a fresh profile and the extension added."""
 
-    def __init__(self, oxt=None, bundled=None):
+    def __init__(self, oxt=None, bundled=None, ui_locale=None):
         """With `oxt`, the extension added with unopkg; with `bundled`, a
         folder LibreOffice takes as its bundled extensions' (as
         /usr/lib/libreoffice/share/extensions is)."""
@@ -74,6 +76,15 @@ class Office:
         # left the extension unregistered.
         self.run([f"{PROGRAM}/soffice.bin", "--headless", "--terminate_after_init",
                   *self.profile])
+        if ui_locale:
+            settings = os.path.join(self.dir, "profile/user/registrymodifications.xcu")
+            with open(settings, encoding="utf-8") as f:
+                xcu = f.read()
+            item = ('<item oor:path="/org.openoffice.Office.Linguistic/General">'
+                    f'<prop oor:name="UILocale" oor:op="fuse"><value>{ui_locale}</value></prop>'
+                    "</item>\n")
+            self.place("profile/user/registrymodifications.xcu",
+                       xcu.replace("</oor:items>", item + "</oor:items>").encode("utf-8"))
         if bundled:
             # The first run that opens a document takes in a new bundled
             # extension and ends with 81, LibreOffice's "restart wanted",
@@ -383,6 +394,80 @@ def hostile(oxt, program):
         fail(f"{bad} hostile cells not as expected")
 
 
+# A Basic macro in the profile (trusted, as the user's own): the Function
+# Wizard's texts of the add-in's functions, as Calc has them, into a file.
+WIZARD_BASIC = """\
+Sub Main
+  Dim hidden(0) As New com.sun.star.beans.PropertyValue
+  hidden(0).Name = "Hidden"
+  hidden(0).Value = True
+  doc = StarDesktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, hidden())
+  descriptions = createUnoService("com.sun.star.sheet.FunctionDescriptions")
+  text = ""
+  For i = 0 To descriptions.getCount() - 1
+    props = descriptions.getByIndex(i)
+    name = ""
+    For j = 0 To UBound(props)
+      If props(j).Name = "Name" Then name = props(j).Value
+    Next j
+    If Left(name, 6) = "TALVOK" Then
+      For j = 0 To UBound(props)
+        If props(j).Name = "Description" Then text = text & name & Chr(9) & props(j).Value & Chr(10)
+        If props(j).Name = "Arguments" Then
+          For Each argument In props(j).Value
+            text = text & name & Chr(9) & argument.Name & Chr(9) & argument.Description & Chr(10)
+          Next argument
+        End If
+      Next j
+    End If
+  Next i
+  files = createUnoService("com.sun.star.ucb.SimpleFileAccess")
+  stream = createUnoService("com.sun.star.io.TextOutputStream")
+  stream.setOutputStream(files.openFileWrite(ConvertToURL("@OUT@")))
+  stream.setEncoding("UTF-8")
+  stream.writeString(text)
+  stream.closeOutput()
+  doc.close(True)
+  StarDesktop.terminate()
+End Sub
+"""
+WIZARD_MACRO = (
+    '<?xml version="1.0" encoding="UTF-8"?>\n'
+    '<script:module xmlns:script="http://openoffice.org/2000/script" script:name="Module1" '
+    'script:language="StarBasic">' + escape(WIZARD_BASIC, {'"': "&quot;"}) + "</script:module>\n")
+
+
+def wizard(oxt, _program):
+    """The Function Wizard's texts: in English, and in Chinese under a
+    Chinese interface (where libreoffice-l10n-zh-cn is installed)."""
+    languages = [("en-US", "Amount", "Writes an amount in the Chinese financial uppercase")]
+    if os.path.isdir("/usr/lib/libreoffice/program/resource/zh_CN"):
+        languages.append(("zh-CN", "金额", "把金额写成中文大写"))
+    else:
+        print("skip zh-CN: libreoffice-l10n-zh-cn is not installed")
+    for locale, argument, description in languages:
+        office = Office(oxt, ui_locale=locale)
+        try:
+            out = os.path.join(office.dir, "wizard.txt")
+            macro = WIZARD_MACRO.replace("@OUT@", out)
+            office.place("profile/user/basic/Standard/Module1.xba", macro.encode("utf-8"))
+            office.run([f"{PROGRAM}/soffice.bin", "--headless", *office.profile,
+                        "macro:///Standard.Module1.Main"])
+            with open(out, encoding="utf-8") as f:
+                lines = [line.split("\t") for line in f.read().splitlines()]
+        finally:
+            office.close()
+        print(f"{locale}:")
+        for line in lines:
+            print("  " + " | ".join(line))
+        names = {line[0] for line in lines}
+        amount = [line for line in lines if line[0] == "TALVOK"]
+        if names != {"TALVOK", "TALVOKDATE"} or len(amount) != 2:
+            fail(f"{locale}: the wizard has {sorted(names)}, {len(amount)} lines for TALVOK")
+        if not amount[0][1].startswith(description) or amount[1][1] != argument:
+            fail(f"{locale}: TALVOK is described as {amount}")
+
+
 def bundled(build, program):
     """`cmake --install BUILD --component calc`, as libreoffice-talvok
     installs it, taken by LibreOffice as a bundled extension."""
@@ -410,8 +495,9 @@ def bundled(build, program):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4 or sys.argv[1] not in ("table", "hostile", "bundled"):
-        print("usage: calc_test.py table|hostile OXT TALVOK_CLI\n"
+    modes = {"table": table, "hostile": hostile, "wizard": wizard, "bundled": bundled}
+    if len(sys.argv) != 4 or sys.argv[1] not in modes:
+        print("usage: calc_test.py table|hostile|wizard OXT TALVOK_CLI\n"
               "       calc_test.py bundled BUILD_DIR TALVOK_CLI", file=sys.stderr)
         sys.exit(2)
-    {"table": table, "hostile": hostile, "bundled": bundled}[sys.argv[1]](sys.argv[2], sys.argv[3])
+    modes[sys.argv[1]](sys.argv[2], sys.argv[3])
