@@ -81,7 +81,7 @@ stage_format() {
 }
 
 stage_native() {
-  cmake --preset native -DTALVOK_FCITX5=ON >/dev/null
+  cmake --preset native -DTALVOK_FCITX5=ON -DTALVOK_CALC=ON >/dev/null
   cmake --build --preset native -j "$jobs"
   ctest --preset native -j "$jobs"
 }

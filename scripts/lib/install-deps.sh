@@ -70,6 +70,11 @@ test=(
   # The Linux programs cross-built for arm64 against the arm64 Qt 5 and xcb,
   # their tests run under qemu-aarch64 (qemu-user, above).
   g++-aarch64-linux-gnu qtbase5-dev:arm64 libxcb1-dev:arm64
+  # The LibreOffice Calc add-in (calc/): the SDK's tools and C++ UNO headers
+  # (unoidl-write, cppumaker, libreoffice-dev-common's IDL) and a Calc
+  # without a GUI that its tests run headless, unopkg among it; the Chinese
+  # interface, for its Function Wizard texts in Chinese.
+  libreoffice-calc-nogui libreoffice-dev libreoffice-dev-common libreoffice-l10n-zh-cn
 )
 
 case ${1:-} in
