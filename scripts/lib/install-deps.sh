@@ -45,8 +45,10 @@ test=(
   qt6-base-dev xclip xfce4-settings dbus-daemon openbox
   # Its Wayland tests: weston, Qt's Wayland plugins and wl-clipboard.
   weston qtwayland5 qt6-wayland wl-clipboard
-  # Its Debian package, made with dpkg's tools and checked without installing.
-  dpkg-dev lintian desktop-file-utils
+  # The Debian packages, built by dpkg-buildpackage with debhelper (dh over
+  # CMake, dh_python3 for python3-talvok; the arm64 ones with the cross
+  # compiler below) and checked without installing them.
+  dpkg-dev debhelper dh-python lintian desktop-file-utils
   # The web page: clang's wasm32 target with Debian's wasi-libc and libc++,
   # binaryen's wasm-opt run on the module by the build itself, gzip for the
   # module the page ships, and Debian's chromium and firefox-esr for its
