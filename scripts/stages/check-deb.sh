@@ -238,13 +238,17 @@ Section: libs" ]] || fail "libtalvok1 is not Multi-Arch: same in libs"
   [[ $needed == libc.so.6 ]] || fail "libtalvok.so.1 needs $needed, not libc.so.6 alone"
   [[ $(dpkg-deb -f "$deb" Depends) =~ ^libc6\ \(\>=\ [^\)]+\)$ ]] ||
     fail "libtalvok1 depends on $(dpkg-deb -f "$deb" Depends), not on libc6 alone"
-  # The defined dynamic symbols, the version node among them, as name@node.
+  # The defined dynamic symbols as name@version, against the symbols file's
+  # (whose line for the version node itself, TALVOK_1@TALVOK_1, stands for
+  # the node readelf -V shows).
   exported=$(readelf --dyn-syms -W "$library" |
     awk '$7 != "UND" && $8 ~ /@/ { sub(/@@/, "@", $8); print $8 }' | LC_ALL=C sort)
   listed=$(sed -n 's/^ \([^ ]*\) .*/\1/p' "$root/debian/libtalvok1.symbols" | LC_ALL=C sort)
-  [[ $exported == "$listed" ]] || fail "the exported symbols are not debian/libtalvok1.symbols':
+  [[ $exported == "$(grep -v '^TALVOK_1@TALVOK_1$' <<<"$listed")" ]] ||
+    fail "the exported symbols are not debian/libtalvok1.symbols':
 $(diff <(echo "$listed") <(echo "$exported"))"
-  grep -v '^TALVOK_1@' <<<"$exported" | grep -qv '^talvok_' && fail "a symbol outside talvok_ is exported"
+  readelf -V -W "$library" | grep -q 'Name: TALVOK_1$' || fail "no version node TALVOK_1"
+  grep -qv '^talvok_[a-z_]*@TALVOK_1$' <<<"$exported" && fail "a symbol outside talvok_ is exported"
   dpkg-deb --info "$deb" symbols | tee "$tmp/symbols"
   [[ $(sed -n 's/^ \([^ ]*\) .*/\1/p' "$tmp/symbols" | LC_ALL=C sort) == "$listed" ]] ||
     fail "the package's symbols file does not list debian/libtalvok1.symbols' symbols"
