@@ -57,6 +57,10 @@ for deb in "${debs[@]}"; do
 done
 tmp=$(mktemp -d /tmp/talvok-check-deb.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
+# Lintian once for all the packages (its start takes longer than a small
+# package's checks); each package's lines are shown with its other checks.
+lintian --allow-root --fail-on none --display-info --show-overrides --tag-display-limit 0 \
+  "${debs[@]}" >"$tmp/lintian" 2>&1 || fail "lintian did not run: $(cat "$tmp/lintian")"
 
 # library_deb ARCH: the given libtalvok1 package for ARCH.
 library_deb() {
@@ -98,10 +102,10 @@ Architecture: $arch" ]] || fail "not the package $package $version for $arch"
   [[ $(basename "$deb") == "${package}_${version}_$arch.deb" ]] || fail "named $(basename "$deb")"
 
   step "$package ($arch): lintian"
-  lintian --allow-root --fail-on none --display-info --show-overrides --tag-display-limit 0 "$deb" |
-    tee "$tmp/lintian"
-  ((PIPESTATUS[0] == 0)) || fail "lintian did not run on $package"
-  grep -q '^[EW]: ' "$tmp/lintian" && fail "lintian reports errors or warnings for $package"
+  # Its lines ("X: package: tag"), with the notes (N:) that follow them.
+  awk -v p="$package" '/^[A-MO-Z]: / { mine = ($2 == p ":") } mine' "$tmp/lintian" |
+    tee "$tmp/lintian-$package-$arch"
+  grep -q '^[EW]: ' "$tmp/lintian-$package-$arch" && fail "lintian reports errors or warnings for $package"
 
   tree=$tmp/$package-$arch
   dpkg-deb -x "$deb" "$tree"
@@ -234,7 +238,9 @@ Section: libs" ]] || fail "libtalvok1 is not Multi-Arch: same in libs"
   readelf -d "$library" | grep -E '\((SONAME|NEEDED)\)'
   [[ $(readelf -d "$library" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p') == libtalvok.so.1 ]] ||
     fail "the SONAME is not libtalvok.so.1"
-  needed=$(readelf -d "$library" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | paste -sd' ')
+  # The C library alone (on arm64 also its dynamic loader, which holds the
+  # stack protector's guard there): both libc6's.
+  needed=$(readelf -d "$library" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -vx 'ld-linux-[a-z0-9_-]*\.so\.[0-9]' | paste -sd' ')
   [[ $needed == libc.so.6 ]] || fail "libtalvok.so.1 needs $needed, not libc.so.6 alone"
   [[ $(dpkg-deb -f "$deb" Depends) =~ ^libc6\ \(\>=\ [^\)]+\)$ ]] ||
     fail "libtalvok1 depends on $(dpkg-deb -f "$deb" Depends), not on libc6 alone"
