@@ -5,8 +5,12 @@
 #   talvok-VERSION-windows-x64.zip          the same, 64-bit
 #   talvok-cli-VERSION-linux-x86_64.tar.gz  the static talvok-cli and its man page
 #   talvok-cli-VERSION-linux-arm64.tar.gz   the same for arm64 (linux-arm64)
-#   talvok_VERSION_amd64.deb                talvok and talvok-cli for Debian (make-deb.sh)
-#   talvok_VERSION_arm64.deb                the same for arm64 (linux-arm64)
+#   talvok_VERSION_amd64.deb                talvok and talvok-cli for Debian
+#   libtalvok1_VERSION_amd64.deb            the C library libtalvok.so.1
+#   libtalvok-dev_VERSION_amd64.deb         its header, libtalvok.a, talvok.pc, the CMake package
+#   python3-talvok_VERSION_all.deb          the Python module over libtalvok.so.1
+#   *_VERSION_arm64.deb                     the same three for arm64, cross-built
+#                                           (the .debs: dpkg-buildpackage on debian/)
 #   talvok-VERSION-web.html                 the web page, one self-contained file (build-web.sh)
 #   talvok-RELEASE.tgz                      the npm package talvok (build-npm.sh); RELEASE is
 #                                           the release's three numbers, as npm versions have
@@ -43,17 +47,21 @@ mkdir "$src" "$out" "$work/stage"
 git archive --format=tar "$commit" | tar -x -C "$src"
 
 version=$(bash scripts/lib/version.sh file "$src") || fail "no version in product/version.h"
+[[ $(dpkg-parsechangelog -l "$src/debian/changelog" -S Version) == "$version" ]] ||
+  fail "debian/changelog's newest entry is not $version: add an entry"
 
 # The compilers write source paths into binaries (__FILE__, debug
-# information): they are written relative to this folder instead.
+# information): they are written relative to this folder instead. (The
+# Debian builds take dpkg-buildflags' flags, which map their own tree out.)
 export CFLAGS="-ffile-prefix-map=$work/=" CXXFLAGS="-ffile-prefix-map=$work/="
 
-# build PRESET TARGET...: what ships, without tests or benchmarks, into
-# build/PRESET of the exported tree, in the background: the four builds run
-# side by side, one job each, which keeps the cores busier than one build
-# after another (their configuring and linking are serial). wait_builds
-# waits for them and shows the output of any that failed.
+# The builds run in the background, side by side, one job each, which keeps
+# the cores busier than one build after another (their configuring and
+# linking are serial). wait_builds waits for them and shows the output of
+# any that failed.
 builds=()
+# build PRESET TARGET...: what ships, without tests or benchmarks, into
+# build/PRESET of the exported tree.
 build() {
   local preset=$1
   shift
@@ -62,6 +70,19 @@ build() {
     -DTALVOK_BUILD_BENCHMARKS=OFF && cmake --build "build/$preset" --target "$@") \
     >"$work/$preset.log" 2>&1 &
   builds+=("$!:$preset")
+}
+# debian_build ARCH OPTION...: the Debian packages, by dpkg-buildpackage in a
+# tree of their own ($work/deb-ARCH/talvok; the .debs land beside it), the
+# test command testing what it builds (nocheck).
+debian_build() {
+  local arch=$1 tree=$work/deb-$1/talvok
+  shift
+  echo "package: building the Debian packages for $arch (dpkg-buildpackage $*)"
+  mkdir -p "$tree"
+  git archive --format=tar "$commit" | tar -x -C "$tree"
+  (cd "$tree" && env -u CFLAGS -u CXXFLAGS DEB_BUILD_OPTIONS=nocheck \
+    dpkg-buildpackage --no-sign "$@") >"$work/deb-$arch.log" 2>&1 &
+  builds+=("$!:deb-$arch")
 }
 wait_builds() {
   local failed=0
@@ -140,12 +161,12 @@ windows_zip() {
   (cd "$dir" && TZ=UTC zip -q -X -D -9 "$out/$name.zip" Talvok.exe talvok-cli.exe README.txt)
 }
 
-# linux_tarball ARCH PRESET STRIP
+# linux_tarball ARCH DEB_ARCH: talvok-cli as the Debian build stripped it.
 linux_tarball() {
   local name=talvok-cli-$version-linux-$1
   local dir=$work/stage/$name
   mkdir "$dir"
-  "$3" -o "$dir/talvok-cli" "$src/build/$2/bin/talvok-cli"
+  cp "$work/deb-$2/talvok/debian/talvok/usr/bin/talvok-cli" "$dir/talvok-cli"
   check_no_build_path "$dir/talvok-cli"
   local page=$src/docs/talvok-cli.1
   grep -q "^\.TH TALVOK-CLI 1 .* \"Talvok $version\"" "$page" ||
@@ -162,14 +183,21 @@ linux_tarball() {
     --numeric-owner -C "$work/stage" -cf - "$name" | gzip -9 -n >"$out/$name.tar.gz"
 }
 
-# The Debian package, made by scripts/lib/make-deb.sh from a build with
-# SOURCE_DATE_EPOCH, CFLAGS and CXXFLAGS as above.
-# debian_package ARCH PRESET
-debian_package() {
-  local deb
-  deb=$(bash "$src/scripts/lib/make-deb.sh" "$src/build/$2" "$out")
-  [[ $deb == "$out/talvok_${version}_$1.deb" ]] ||
-    fail "scripts/lib/make-deb.sh made $deb, not talvok_${version}_$1.deb"
+# debian_packages ARCH PACKAGE...: the packages' .debs, which must be all
+# the build made.
+debian_packages() {
+  local arch=$1 deb made
+  shift
+  made=$(cd "$work/deb-$arch" && LC_ALL=C ls -- *.deb 2>/dev/null || true)
+  local want=()
+  for p in "$@"; do want+=("${p}_${version}_$([[ $p == python3-* ]] && echo all || echo "$arch").deb"); done
+  [[ $made == $(printf '%s\n' "${want[@]}" | LC_ALL=C sort) ]] ||
+    fail "dpkg-buildpackage for $arch made ${made//$'\n'/ }, not ${want[*]}"
+  for p in "$@"; do
+    ! grep -rqF "$work" "$work/deb-$arch/talvok/debian/$p" ||
+      fail "$p ($arch) holds the build path $work"
+  done
+  for deb in "${want[@]}"; do cp "$work/deb-$arch/$deb" "$out/"; done
 }
 
 # The web page as it is: one file that opens from disk on any device, a
@@ -189,21 +217,22 @@ npm_package() {
   cp "$work/npm-dist"/talvok-*.tgz "$out/"
 }
 
+native_arch=$(dpkg --print-architecture)
 build mingw-i686 Talvok talvok-cli
 build mingw-x86_64 Talvok talvok-cli
-# All the Debian package holds: talvok-cli, the Linux dialog and its helper,
-# the icon's images.
-build native all
-# The same for arm64 desktops, cross-built (nothing of it runs here).
-build linux-arm64 all
+# Every binary package, python3-talvok (Architecture: all) among them.
+debian_build "$native_arch" -b
+# The same for arm64 desktops, cross-built with Debian's cross toolchain
+# (nothing of it runs here): the packages of an architecture alone.
+debian_build arm64 -B -aarm64
 wait_builds
 
 windows_zip x86 32 mingw-i686
 windows_zip x64 64 mingw-x86_64
-linux_tarball x86_64 native strip
-linux_tarball arm64 linux-arm64 aarch64-linux-gnu-strip
-debian_package "$(dpkg --print-architecture)" native
-debian_package arm64 linux-arm64
+linux_tarball x86_64 "$native_arch"
+linux_tarball arm64 arm64
+debian_packages "$native_arch" talvok libtalvok1 libtalvok-dev python3-talvok
+debian_packages arm64 talvok libtalvok1 libtalvok-dev
 web_page
 npm_package
 

@@ -13,20 +13,21 @@ stages=(
   format "C++ formatting against the .clang-format at the root (bash scripts/dev/format.sh reformats)"
   native "native build and tests, the Linux dialog's with Qt 5 among them, each on an Xvfb display of its own"
   web "the web page: its module against the native build in node, the page in Debian's chromium and firefox-esr; the npm package in node and chromium (scripts/stages/test-web.sh)"
-  deb "Debian package from the native build, checked without installing it (scripts/stages/check-deb.sh)"
   qt6 "the Linux dialog built with Qt 6 (the native build uses Qt 5), and its tests"
   sanitize "native tests under AddressSanitizer and UBSan; the C library's thread test under ThreadSanitizer"
   fuzz "fuzz targets, a short run"
   i686 "core/ and talvok-cli as the shipped 32-bit code (preset linux-i686), under qemu-i386"
-  arm64 "arm64 build, its tests and its package under qemu-aarch64 (scripts/stages/test-arm64.sh, in a PID namespace of its own)"
-  reproducible "release folder built twice from the last commit and compared (scripts/stages/check-reproducible.sh)"
+  arm64 "arm64 build and its tests under qemu-aarch64 (scripts/stages/test-arm64.sh, in a PID namespace of its own)"
+  deb "release folder built from the last commit (scripts/package.sh), every Debian package in it checked without installing it (scripts/stages/check-deb.sh; the arm64 ones under qemu-aarch64, in a PID namespace of their own)"
+  reproducible "release folder built once more in a clone elsewhere, under another time zone, umask and locale, and compared with dist/ (scripts/stages/check-reproducible.sh)"
   windows-build "Windows builds: i686 (the x86 zip, the one for every Windows user) and x86_64 (the x64 zip)"
   windows-936 "Windows tests under Wine, Chinese code page 936: the 32-bit build under 32-bit Wine, the 64-bit one under wine64"
   windows-1252 "Windows text and clipboard tests (label codepage) again, Western code page 1252"
   leftovers "no process that the tests started is left running"
 )
-# What a stage run alone (--only) needs run before it.
-declare -A needs=([web]=native [deb]=native [windows-936]=windows-build [windows-1252]=windows-build)
+# What a stage run alone (--only) needs run before it, and so on down.
+declare -A needs=([web]=native [deb]=native [reproducible]=deb [windows-936]=windows-build
+  [windows-1252]=windows-build)
 
 list_stages() {
   local i
@@ -60,8 +61,11 @@ case ${1:-} in
       list_stages >&2
       exit 2
     fi
-    [[ -n ${needs[$2]:-} ]] && run+=("${needs[$2]}")
-    run+=("$2")
+    stage=$2
+    while [[ -n $stage ]]; do
+      run=("$stage" "${run[@]}")
+      stage=${needs[$stage]:-}
+    done
     ;;
   *) usage ;;
 esac
@@ -91,10 +95,19 @@ stage_web() {
 }
 
 stage_deb() {
-  local started=$SECONDS deb
-  deb=$(bash scripts/lib/make-deb.sh build/native build/deb)
-  bash scripts/stages/check-deb.sh "$deb" build/native/bin/x11_probe
-  echo "package made and checked in $((SECONDS - started)) s"
+  local started=$SECONDS arch
+  arch=$(dpkg --print-architecture)
+  (umask 022 && TZ=UTC0 LC_ALL=C.UTF-8 bash scripts/package.sh)
+  echo "release folder built in $((SECONDS - started)) s"
+  bash scripts/stages/check-deb.sh build/native/bin/x11_probe dist/*_"$arch".deb dist/*_all.deb
+  # The arm64 packages' desktop test takes the arm64 build's x11_probe (the
+  # arm64 stage's, or built here alone); their programs run under qemu-user
+  # only in a PID namespace of their own, which the script checks.
+  cmake --preset linux-arm64 >/dev/null
+  cmake --build --preset linux-arm64 -j "$jobs" --target x11_probe >/dev/null
+  unshare --user --map-root-user --mount --pid --fork --mount-proc \
+    bash scripts/stages/check-deb.sh build/linux-arm64/bin/x11_probe dist/*_arm64.deb
+  echo "deb stage: $((SECONDS - started)) s"
 }
 
 stage_qt6() {

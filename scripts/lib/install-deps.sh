@@ -51,8 +51,10 @@ test=(
   # would take over every GTK program) and gdbus to ask the daemon its state.
   libfcitx5core-dev libfcitx5utils-dev libfcitx5config-dev fcitx5-modules-dev
   fcitx5 fcitx5-modules fcitx5-frontend-qt5 libglib2.0-bin
-  # Its Debian package, made with dpkg's tools and checked without installing.
-  dpkg-dev lintian desktop-file-utils
+  # The Debian packages, built by dpkg-buildpackage with debhelper (dh over
+  # CMake, dh_python3 for python3-talvok; the arm64 ones with the cross
+  # compiler below) and checked without installing them.
+  dpkg-dev debhelper dh-python lintian desktop-file-utils
   # The web page: clang's wasm32 target with Debian's wasi-libc and libc++,
   # binaryen's wasm-opt run on the module by the build itself, gzip for the
   # module the page ships, and Debian's chromium and firefox-esr for its

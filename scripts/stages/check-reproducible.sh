@@ -1,38 +1,38 @@
 #!/usr/bin/env bash
-# Builds the release folder twice from the last commit, in two clones at
-# different paths, one after the other (so at different times), under
-# different time zones, umasks and locales, and compares the two dist/
-# folders byte for byte. Fails, naming each file that differs; diffoscope
+# Builds the release folder once more from the last commit, in a clone at
+# another path, later, under another time zone, umask and locale than the
+# test command's own run of scripts/package.sh (TZ=UTC0, umask 022,
+# LC_ALL=C.UTF-8), and compares the new dist/ with that dist/ byte for byte.
+# Run after `bash scripts/package.sh` of the same commit, as the test command
+# runs it (its deb stage). Fails, naming each file that differs; diffoscope
 # (apt-get install diffoscope) shows how.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 commit=$(git rev-parse HEAD)
+[[ -f dist/SHA256SUMS ]] || {
+  echo "check-reproducible: no dist/: run bash scripts/package.sh first" >&2
+  exit 1
+}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/talvok-reproducible.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-first=$work/a/talvok
-second=$work/second-build/elsewhere/talvok
+first=$root/dist
+clone=$work/second-build/elsewhere/talvok
+git -c advice.detachedHead=false clone -q "$root" "$clone"
+git -C "$clone" checkout -q --detach "$commit"
+(cd "$clone" && umask 077 && TZ=CST-8 LC_ALL=C bash scripts/package.sh)
+second=$clone/dist
 
-# clone_and_package DIR TZ UMASK LOCALE
-clone_and_package() {
-  git -c advice.detachedHead=false clone -q "$root" "$1"
-  git -C "$1" checkout -q --detach "$commit"
-  (cd "$1" && umask "$3" && TZ=$2 LC_ALL=$4 bash scripts/package.sh)
-}
-
-clone_and_package "$first" UTC0 022 C.UTF-8
-clone_and_package "$second" CST-8 077 C
-
-mapfile -t names < <(cd "$first/dist" && LC_ALL=C ls)
-[[ $(cd "$second/dist" && LC_ALL=C ls) == $(printf '%s\n' "${names[@]}") ]] || {
+mapfile -t names < <(cd "$first" && LC_ALL=C ls)
+[[ $(cd "$second" && LC_ALL=C ls) == $(printf '%s\n' "${names[@]}") ]] || {
   echo "check-reproducible: the two builds wrote different files:" >&2
-  diff <(cd "$first/dist" && LC_ALL=C ls) <(cd "$second/dist" && LC_ALL=C ls) >&2 || true
+  diff <(cd "$first" && LC_ALL=C ls) <(cd "$second" && LC_ALL=C ls) >&2 || true
   exit 1
 }
 differ=0
 for name in "${names[@]}"; do
-  if cmp -s "$first/dist/$name" "$second/dist/$name"; then
+  if cmp -s "$first/$name" "$second/$name"; then
     echo "check-reproducible: same bytes: $name"
   else
     echo "check-reproducible: DIFFERS: $name" >&2
@@ -40,7 +40,7 @@ for name in "${names[@]}"; do
   fi
 done
 if ((differ)); then
-  echo "check-reproducible: the two builds of $commit differ" >&2
+  echo "check-reproducible: dist/ and the build of $commit at another path differ" >&2
   exit 1
 fi
-echo "check-reproducible: the two builds of $commit are byte for byte the same"
+echo "check-reproducible: dist/ and the build of $commit at another path are byte for byte the same"

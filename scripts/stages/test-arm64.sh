@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The arm64 build's tests under qemu-aarch64, then its Debian package made and
-# checked as the amd64 one is. Run by scripts/test.sh after
+# The arm64 build's tests under qemu-aarch64 (its Debian packages are made by
+# scripts/package.sh and checked in the test command's deb stage). Run by scripts/test.sh after
 # `cmake --build --preset linux-arm64`, and only this way (it refuses to run
 # outside a PID namespace of its own; scripts/lib/foreign-arch.sh says why):
 #   unshare --user --map-root-user --mount --pid --fork --mount-proc \
@@ -12,7 +12,6 @@ source scripts/lib/foreign-arch.sh
 foreign_arch_guard scripts/stages/test-arm64.sh
 foreign_arch_binfmt arm64
 
-build=build/linux-arm64
 # The static core, model and talvok-cli tests, run by ctest through
 # qemu-aarch64; the Linux dialog's QTest and desktop tests, the real arm64
 # talvok on Xvfb with its arm64 keeper. qemu-user ignores the address-space
@@ -20,6 +19,3 @@ build=build/linux-arm64
 # slowly. The Wayland test is the native build's: the arm64 Qt's Wayland
 # plugin is not installed here, so the arm64 talvok would open on X11.
 ctest --preset linux-arm64 -j 2 -E 'ALineLargerThanMemoryIsJudgedInConstantMemory|\.wayland$'
-
-deb=$(bash scripts/lib/make-deb.sh "$build" build/deb-arm64)
-bash scripts/stages/check-deb.sh "$deb" "$build/bin/x11_probe"
