@@ -99,18 +99,29 @@ def _bind(name: str):
     return function
 
 
+# to_upper and read_upper, the calls made for every amount of a column, go
+# through a handle that keeps the GIL: releasing it and taking it again costs
+# more than the library's work on a short text. Threads still call them at
+# once safely, the library keeping no state.
+_quick = ctypes.PyDLL(_lib._name, handle=_lib._handle)
+
 _version = _lib.talvok_version
 _version.argtypes = []
 _version.restype = ctypes.c_char_p
 _check_amount = _bind("talvok_check_amount")
-_convert = _bind("talvok_convert")
+_convert = _quick.talvok_convert
+_convert.restype = ctypes.c_int
 _clean = _bind("talvok_clean")
-_read_upper = _bind("talvok_read_upper")
+_read_upper = _quick.talvok_read_upper
+_read_upper.restype = ctypes.c_int
 _check = _bind("talvok_check")
 _date_to_upper = _bind("talvok_date_to_upper")
 _date_read = _bind("talvok_date_read")
 _describe = _bind("talvok_describe")
 _SIZE = ctypes.c_size_t(_MAX_RESULT)  # read by every call, never written
+# The lengths of short texts, made once and never written: shared by every
+# thread, they spare each call setting a length of its own.
+_LENGTHS = tuple(ctypes.c_size_t(n) for n in range(256))
 
 
 class TalvokError(ValueError):
@@ -201,6 +212,7 @@ def _new_room() -> tuple:
     out = ctypes.create_string_buffer(_MAX_RESULT)
     result = _Result()
     _local.room = (out, result, ctypes.byref(result), ctypes.c_size_t(), ctypes.c_size_t())
+    _local.out = out
     return _local.room
 
 
@@ -258,21 +270,29 @@ def to_upper(
             options |= _WRITE_TRADITIONAL
         if negative:
             options |= _WRITE_NEGATIVE
-    # A lone surrogate goes to the library as the bytes it would be, which it
-    # refuses as not UTF-8 at its character.
     try:
-        data = amount.encode("utf-8", "surrogatepass")
+        data = amount.encode()
     except AttributeError:
         raise _not_text(amount, "amount") from None
+    except UnicodeEncodeError:
+        # A lone surrogate goes to the library as the bytes it would be,
+        # which it refuses as not UTF-8 at its character.
+        data = amount.encode("utf-8", "surrogatepass")
     try:
-        out, result, result_p, length, _ = _local.room
+        out = _local.out
     except AttributeError:
-        out, result, result_p, length, _ = _new_room()
-    length.value = len(data)
+        out = _new_room()[0]
+    try:
+        length = _LENGTHS[len(data)]
+    except IndexError:
+        length = ctypes.c_size_t(len(data))
+    # No result asked for: the answer ends at its NUL (no answer holds one).
+    # A call that fails is made again with a result, to say why.
+    if _convert(data, length, options, out, _SIZE, None) == _OK:
+        return out.value.decode()
+    _, result, result_p, _, _ = _local.room
     status = _convert(data, length, options, out, _SIZE, result_p)
-    if status != _OK:
-        raise _failure(status, result, out)
-    return out[: result.length].decode()
+    raise _failure(status, result, out)
 
 
 def check(amount: str) -> None:
@@ -322,18 +342,26 @@ def read_upper(text: str, *, strict: bool = False) -> str:
     then refused).
     Raises TalvokError naming the first fault."""
     try:
-        data = text.encode("utf-8", "surrogatepass")
+        data = text.encode()
     except AttributeError:
         raise _not_text(text, "text") from None
+    except UnicodeEncodeError:
+        data = text.encode("utf-8", "surrogatepass")
     try:
-        out, result, result_p, length, _ = _local.room
+        out = _local.out
     except AttributeError:
-        out, result, result_p, length, _ = _new_room()
-    length.value = len(data)
-    status = _read_upper(data, length, _READ_STRICT if strict else 0, out, _SIZE, result_p)
-    if status != _OK:
-        raise _failure(status, result, out)
-    return out[: result.length].decode()
+        out = _new_room()[0]
+    try:
+        length = _LENGTHS[len(data)]
+    except IndexError:
+        length = ctypes.c_size_t(len(data))
+    options = _READ_STRICT if strict else 0
+    # As to_upper: the answer alone, and a failed call made again with a result.
+    if _read_upper(data, length, options, out, _SIZE, None) == _OK:
+        return out.value.decode()
+    _, result, result_p, _, _ = _local.room
+    status = _read_upper(data, length, options, out, _SIZE, result_p)
+    raise _failure(status, result, out)
 
 
 def check_pair(amount: str, upper: str, *, strict: bool = False) -> PairCheck:
