@@ -99,7 +99,23 @@ namespace talvok {
 
 // Inline: talvok-cli writes it for every line.
 inline std::size_t detail::WriteUpperUtf8(const ParsedAmount& amount, char* out) noexcept {
+#ifdef TALVOK_SIZE_FIRST
+  // Built for size (the npm package's module): the words from the rules the
+  // tables are made from, a few hundred bytes of code for their 22 KB, each
+  // word's three bytes written as it is said.
+  struct Utf8Words {
+    char* w;
+    void Add(upper::Word word) {
+      std::memcpy(w, upper::kWordUtf8[word], 3);
+      w += 3;
+    }
+    void AddDigit(int digit) { Add(static_cast<upper::Word>(digit)); }
+  } words{out};
+  upper::SayParsedAmount(amount, words);
+  return static_cast<std::size_t>(words.w - out);
+#else
   return upper::WriteUpper(upper::kUtf8Tables, amount, out);
+#endif
 }
 
 // Inlined by force: its callers call it once for each line or call.
