@@ -25,7 +25,7 @@ from __future__ import annotations
 import ctypes
 import os
 import threading
-from typing import Optional
+from typing import TYPE_CHECKING, Optional
 
 __all__ = [
     "TalvokError",
@@ -241,7 +241,7 @@ def _failure(status: int, result: _Result, out: ctypes.Array) -> Exception:
     return RuntimeError("libtalvok answered with status %d" % status)
 
 
-def to_upper(
+def _to_upper_keywords(
     amount: str,
     *,
     renminbi: bool = False,
@@ -250,49 +250,72 @@ def to_upper(
     traditional: bool = False,
     negative: bool = False,
 ) -> str:
-    """The uppercase of an amount written with digits: "1234.56" gives
-    壹仟贰佰叁拾肆元伍角陆分, "12." 壹拾贰元整, ".5" 零元伍角整. No tidying (see
-    clean). renminbi puts 人民币 in front, yuan_round writes 圆 for 元,
-    zheng_upright 正 for 整, traditional 貳 參 陸 萬 億 圓, negative accepts a
-    leading '-' and writes it as 负: with every one, "-1.5" gives 人民幣負壹圓伍角正,
-    as talvok-cli with the flags of the same names. Raises TalvokError for a
-    text that is not an amount, NotImplementedError for an option the library
-    cannot do (a libtalvok older than its options)."""
-    options = 0
-    if renminbi or yuan_round or zheng_upright or traditional or negative:
-        if renminbi:
-            options |= _WRITE_RENMINBI
-        if yuan_round:
-            options |= _WRITE_YUAN_ROUND
-        if zheng_upright:
-            options |= _WRITE_ZHENG_UPRIGHT
-        if traditional:
-            options |= _WRITE_TRADITIONAL
-        if negative:
-            options |= _WRITE_NEGATIVE
-    try:
-        data = amount.encode()
-    except AttributeError:
-        raise _not_text(amount, "amount") from None
-    except UnicodeEncodeError:
-        # A lone surrogate goes to the library as the bytes it would be,
-        # which it refuses as not UTF-8 at its character.
-        data = amount.encode("utf-8", "surrogatepass")
-    try:
-        out = _local.out
-    except AttributeError:
-        out = _new_room()[0]
-    try:
-        length = _LENGTHS[len(data)]
-    except IndexError:
-        length = ctypes.c_size_t(len(data))
-    # No result asked for: the answer ends at its NUL (no answer holds one).
-    # A call that fails is made again with a result, to say why.
-    if _convert(data, length, options, out, _SIZE, None) == _OK:
-        return out.value.decode()
-    _, result, result_p, _, _ = _local.room
-    status = _convert(data, length, options, out, _SIZE, result_p)
-    raise _failure(status, result, out)
+    """to_upper's signature, which help() and inspect show (through
+    __wrapped__) and type checkers read; never called."""
+    raise NotImplementedError
+
+
+# Each keyword of to_upper and its bit.
+_WRITE_KEYWORDS = {
+    "renminbi": _WRITE_RENMINBI,
+    "yuan_round": _WRITE_YUAN_ROUND,
+    "zheng_upright": _WRITE_ZHENG_UPRIGHT,
+    "traditional": _WRITE_TRADITIONAL,
+    "negative": _WRITE_NEGATIVE,
+}
+
+if TYPE_CHECKING:
+    to_upper = _to_upper_keywords
+else:
+
+    def to_upper(amount, **keywords):
+        """The uppercase of an amount written with digits: "1234.56" gives
+        壹仟贰佰叁拾肆元伍角陆分, "12." 壹拾贰元整, ".5" 零元伍角整. No tidying (see
+        clean). renminbi puts 人民币 in front, yuan_round writes 圆 for 元,
+        zheng_upright 正 for 整, traditional 貳 參 陸 萬 億 圓, negative accepts a
+        leading '-' and writes it as 负: with every one, "-1.5" gives 人民幣負壹圓伍角正,
+        as talvok-cli with the flags of the same names. Raises TalvokError for a
+        text that is not an amount, NotImplementedError for an option the library
+        cannot do (a libtalvok older than its options)."""
+        # The keywords are taken as **keywords, not as keyword-only
+        # parameters with defaults: CPython looks each default up on every
+        # call, which cost about 600 instructions more a call without any.
+        options = 0
+        if keywords:
+            for name, on in keywords.items():
+                try:
+                    bit = _WRITE_KEYWORDS[name]
+                except KeyError:
+                    raise TypeError(
+                        "to_upper() got an unexpected keyword argument %r" % name
+                    ) from None
+                if on:
+                    options |= bit
+        try:
+            data = amount.encode()
+        except AttributeError:
+            raise _not_text(amount, "amount") from None
+        except UnicodeEncodeError:
+            # A lone surrogate goes to the library as the bytes it would be,
+            # which it refuses as not UTF-8 at its character.
+            data = amount.encode("utf-8", "surrogatepass")
+        try:
+            out = _local.out
+        except AttributeError:
+            out = _new_room()[0]
+        try:
+            length = _LENGTHS[len(data)]
+        except IndexError:
+            length = ctypes.c_size_t(len(data))
+        # No result asked for: the answer ends at its NUL (no answer holds one).
+        # A call that fails is made again with a result, to say why.
+        if _convert(data, length, options, out, _SIZE, None) == _OK:
+            return out.value.decode()
+        _, result, result_p, _, _ = _local.room
+        status = _convert(data, length, options, out, _SIZE, result_p)
+        raise _failure(status, result, out)
+
+    to_upper.__wrapped__ = _to_upper_keywords
 
 
 def check(amount: str) -> None:
