@@ -54,12 +54,12 @@ inline bool AmountLines::Quick(const char* line, std::size_t size) {
     WriteWords(ParsedAmount{}, true);
     return true;
   }
-  // The verdict first; the digits are read only for an amount.
-  if (const talvok::detail::PaddedAmount read{line, size}) {
-    WriteWords(read.amount(), false);
-    return true;
-  }
-  return false;
+  // The library's quick conversion, straight into the output.
+  char* const w = out_.Reserve(kMaxUpperUtf8 + 1);
+  return talvok::detail::ConvertPlainAmount(line, size, w, [this, w](std::size_t written) {
+    w[written] = '\n';
+    out_.Commit(w + written + 1);
+  });
 }
 
 ReadEnd AmountLines::ReadAll(ByteSource& source, char* buffer, std::size_t size) {

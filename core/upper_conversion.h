@@ -80,6 +80,15 @@ namespace detail {
 // kMaxUpperUtf8 bytes, of which the bytes past the returned count are
 // scratch: only for callers that reserve that room (talvok-cli's output).
 inline std::size_t WriteUpperUtf8(const ParsedAmount& amount, char* out) noexcept;
+
+// The one quick conversion, talvok-cli's for a line and the C library's for
+// a call: the `size` bytes at `text` (1 to 16, in 16 readable bytes, as
+// PaddedAmount reads them), when they are a plain amount with a digit,
+// written as words into `out` (room for kMaxUpperUtf8 bytes, as above), and
+// `done` called with their count. False for any other text, which the
+// caller's general path answers.
+template <class Done>
+bool ConvertPlainAmount(const char* text, std::size_t size, char* out, Done&& done) noexcept;
 }  // namespace detail
 
 }  // namespace talvok
@@ -90,7 +99,35 @@ namespace talvok {
 
 // Inline: talvok-cli writes it for every line.
 inline std::size_t detail::WriteUpperUtf8(const ParsedAmount& amount, char* out) noexcept {
+#ifdef TALVOK_SIZE_FIRST
+  // Built for size (the npm package's module): the words from the rules the
+  // tables are made from, a few hundred bytes of code for their 22 KB, each
+  // word's three bytes written as it is said.
+  struct Utf8Words {
+    char* w;
+    void Add(upper::Word word) {
+      std::memcpy(w, upper::kWordUtf8[word], 3);
+      w += 3;
+    }
+    void AddDigit(int digit) { Add(static_cast<upper::Word>(digit)); }
+  } words{out};
+  upper::SayParsedAmount(amount, words);
+  return static_cast<std::size_t>(words.w - out);
+#else
   return upper::WriteUpper(upper::kUtf8Tables, amount, out);
+#endif
+}
+
+// Inlined by force: its callers call it once for each line or call.
+template <class Done>
+[[gnu::always_inline]] inline bool detail::ConvertPlainAmount(const char* text, std::size_t size,
+                                                              char* out, Done&& done) noexcept {
+  // The verdict first; the digits are read only for an amount.
+  if (const PaddedAmount read{text, size}) {
+    done(WriteUpperUtf8(read.amount(), out));
+    return true;
+  }
+  return false;
 }
 
 }  // namespace talvok

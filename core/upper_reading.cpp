@@ -466,10 +466,24 @@ class Reader {
   const char16_t* sign_ = nullptr;  // where it stands, when it does
 };
 
-// Inlined into its callers, as a reader of a few dozen units should be.
+// Inlined into its callers, as a reader of a few dozen units should be;
+// built for size (TALVOK_SIZE_FIRST), each kind of reader once.
+#ifdef TALVOK_SIZE_FIRST
+#define TALVOK_READER_INLINE [[gnu::noinline]]
+#else
+#define TALVOK_READER_INLINE [[gnu::always_inline]] inline
+#endif
 template <bool kStrict, bool kSigns, class AnyText>
-[[gnu::always_inline]] inline UpperReading Read(const AnyText text) {
+TALVOK_READER_INLINE UpperReading Read(const AnyText text) {
   return Reader<kStrict, kSigns, AnyText>(text).Read();
+}
+template <bool kCut, bool kTraditional>
+auto TextOf(const char16_t* s, const char16_t* end) {
+#ifdef TALVOK_SIZE_FIRST
+  return FlexText{s, end, kCut, kTraditional};
+#else
+  return Text<kCut, kTraditional>{s, end};
+#endif
 }
 // As Talvok writes, a traditional form is a variant, named where it stands
 // unless what comes before it breaks a rule. Nearly every text has none:
@@ -479,12 +493,12 @@ template <bool kStrict, bool kSigns, class AnyText>
 // of line, so that the first stays inlined in its caller.
 template <bool kCut, bool kSigns>
 [[gnu::noinline]] UpperReading ReadInBothScripts(const char16_t* s, const char16_t* end) {
-  return Read<true, kSigns>(Text<kCut, true>{s, end});
+  return Read<true, kSigns>(TextOf<kCut, true>(s, end));
 }
 
 template <bool kCut, bool kSigns>
 UpperReading ReadAsTalvokWrites(const char16_t* s, const char16_t* end) {
-  UpperReading reading = Read<true, kSigns>(Text<kCut, false>{s, end});
+  UpperReading reading = Read<true, kSigns>(TextOf<kCut, false>(s, end));
   if (reading.fault != UpperFault::kNone) {
     const char16_t* first = s;
     while (first < end && SimplifiedOf(*first) == 0) ++first;
@@ -504,7 +518,7 @@ template <bool kCut, bool kSigns>
   const char16_t* const s = text.data();
   const char16_t* const end = s + text.size();
   return forms == UpperForms::kAsTalvokWrites ? ReadAsTalvokWrites<kCut, kSigns>(s, end)
-                                              : Read<false, kSigns>(Text<kCut, true>{s, end});
+                                              : Read<false, kSigns>(TextOf<kCut, true>(s, end));
 }
 
 }  // namespace

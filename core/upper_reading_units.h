@@ -175,4 +175,29 @@ struct Text {
   }
 };
 
+// The same text with its form as values rather than as types: one reader
+// for every form, in a build made for size (TALVOK_SIZE_FIRST).
+struct FlexText {
+  const char16_t* s;
+  const char16_t* end;
+  bool cut;
+  bool traditional;
+
+  std::size_t At(const char16_t* p) const { return static_cast<std::size_t>(p - s); }
+  unsigned Look(const char16_t* p) const {
+    if (p >= end) return cut ? kOther : kEnd;
+    return LookInside(p);
+  }
+  unsigned LookInside(const char16_t* p) const {
+    return traditional ? Text<false, true>::LookInside(p) : Text<false, false>::LookInside(p);
+  }
+  UpperReading RefuseTextAfter(const char16_t* p) const {
+    return Text<false, false>{s, end}.RefuseTextAfter(p);
+  }
+  unsigned Resolve(unsigned code, const char16_t* p) const {
+    return cut ? Text<true, false>{s, end}.Resolve(code, p)
+               : Text<false, false>{s, end}.Resolve(code, p);
+  }
+};
+
 }  // namespace talvok::reading

@@ -39,6 +39,21 @@ inline constexpr char16_t kWordUnits[kWordCount] = {
     u'\u4E07', u'\u4EBF',                                   // 万亿
 };
 
+// The words in UTF-8, three bytes each.
+struct WordUtf8Table {
+  char bytes[kWordCount][3] = {};
+  constexpr const char* operator[](Word word) const { return bytes[word]; }
+};
+inline constexpr WordUtf8Table kWordUtf8 = [] {
+  WordUtf8Table t;
+  for (int i = 0; i < kWordCount; ++i) {
+    char bytes[4] = {};
+    EncodeCodePoint(kWordUnits[i], bytes);
+    for (int k = 0; k < 3; ++k) t.bytes[i][k] = bytes[k];
+  }
+  return t;
+}();
+
 // The traditional forms of the words, for the reader, which accepts them, and
 // for the writing in traditional characters. The settlement rules name 貳 陸
 // 億 萬 圓 as examples of amounts in traditional characters that must be
@@ -108,7 +123,9 @@ struct Reading {
 };
 
 // One digit at `place` of its group.
-constexpr void ReadDigit(Reading& r, int digit, int place, WordList& out) {
+// `Words` is a WordList, or any writer with its Add and AddDigit.
+template <class Words>
+constexpr void ReadDigit(Reading& r, int digit, int place, Words& out) {
   if (digit == 0) {
     // Zeros say nothing by themselves: leading zeros never, and a run of
     // them after something has been said only as one 零 before the next
@@ -125,7 +142,8 @@ constexpr void ReadDigit(Reading& r, int digit, int place, WordList& out) {
 }
 
 // The end of a group, `section` groups before the last one.
-constexpr void EndGroup(Reading& r, bool group_said, int section, WordList& out) {
+template <class Words>
+constexpr void EndGroup(Reading& r, bool group_said, int section, Words& out) {
   // A group that said something is closed by its section unit, which stands
   // for the zeros at its end: they make no 零 before the next group (100700 is
   // 壹拾万零柒佰, the 零 for the next group's own leading zero; 107000 is
@@ -137,13 +155,15 @@ constexpr void EndGroup(Reading& r, bool group_said, int section, WordList& out)
 }
 
 // After the integer digits: 零 when none of them said anything.
-constexpr void EndInteger(const Reading& r, WordList& out) {
+template <class Words>
+constexpr void EndInteger(const Reading& r, Words& out) {
   if (!r.said) out.Add(kZero);
 }
 
 // 元 closes the integer part; then the decimal places: 角 and 分 with their
 // digits; 整 closes every amount without a 分; a zero 角 before a 分 says 零.
-constexpr void CloseAmount(int jiao, int fen, WordList& out) {
+template <class Words>
+constexpr void CloseAmount(int jiao, int fen, Words& out) {
   out.Add(kYuan);
   if (jiao != 0) {
     out.AddDigit(jiao);
@@ -178,6 +198,26 @@ constexpr WordList SayAmount(std::uint64_t integer, int jiao, int fen) {
   EndInteger(r, out);
   CloseAmount(jiao, fen, out);
   return out;
+}
+
+// The same words of a parsed amount, its digits taken from its pairs, into
+// `out` (a WordList, or a writer of their text): what a build made for size
+// (TALVOK_SIZE_FIRST) writes, without the tables.
+template <class Words>
+constexpr void SayParsedAmount(const ParsedAmount& amount, Words& out) {
+  Reading r;
+  for (int section = 2; section >= 0; --section) {
+    const unsigned high = amount.pair[4 - 2 * section];
+    const unsigned low = amount.pair[5 - 2 * section];
+    // One call of ReadDigit, which a build for size then inlines.
+    const unsigned digits[4] = {high / 10, high % 10, low / 10, low % 10};
+    for (int place = 3; place >= 0; --place) {
+      ReadDigit(r, static_cast<int>(digits[3 - place]), place, out);
+    }
+    EndGroup(r, (high | low) != 0, section, out);
+  }
+  EndInteger(r, out);
+  CloseAmount(amount.fraction[0], amount.fraction[1], out);
 }
 
 // The most words an amount can take: the largest amount's, every digit a 9

@@ -475,13 +475,13 @@ static_assert(sizeof(ResultBeforeSigns) == sizeof(talvok_result) &&
   // TALVOK_WRITE_NEGATIVE alone writes a text without a sign as the default
   // does; a text with one is never plain, and takes the general path.
   if ((options & ~TALVOK_WRITE_NEGATIVE) == 0 && length <= kMaxAmountLength && length != 0) {
-    alignas(16) char padded[32] = {};
+    alignas(16) char padded[16] = {};
     std::memcpy(padded, text, length);
-    const AmountScan scan = talvok::detail::ScanPaddedAmount(padded, length);
-    if (scan.fault == AmountFault::kNone && HasDigit(scan.amount)) {
-      char words[kMaxUpperUtf8];
-      return Deliver(std::string_view(words, talvok::detail::WriteUpperUtf8(scan.amount, words)),
-                     out, size, r);
+    char words[kMaxUpperUtf8];
+    std::size_t written = 0;
+    if (talvok::detail::ConvertPlainAmount(padded, length, words,
+                                           [&written](std::size_t n) { written = n; })) {
+      return Deliver(std::string_view(words, written), out, size, r);
     }
   }
   return ConvertGathered(View(text, length), options, out, size, r);
@@ -530,12 +530,11 @@ talvok_status talvok_convert(const char* text, std::size_t length, unsigned opti
       padded[length / 2] = text[length / 2];
       padded[length - 1] = text[length - 1];
     }
-    if (const talvok::detail::PaddedAmount read{padded, length}) {
-      const std::size_t written = talvok::detail::WriteUpperUtf8(read.amount(), out);
+    const auto done = [out, result](std::size_t written) {
       out[written] = '\0';
       if (result != nullptr) Written(*result, written);
-      return TALVOK_OK;
-    }
+    };
+    if (talvok::detail::ConvertPlainAmount(padded, length, out, done)) return TALVOK_OK;
   }
   return ConvertAny(text, length, options, out, size, result);
 }

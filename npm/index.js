@@ -5,7 +5,7 @@
 // The module comes inlined, gzipped and in base64, rather than as a .wasm
 // file beside this one: node, browsers, workers and every bundler load it
 // alike, with no file system, no fetch and no asset rule to set up; and so
-// it is smaller too (about 28 KB against the module's 69 KB), inflated by
+// it is smaller too (about 22 KB against the module's 37 KB), inflated by
 // the platform's own DecompressionStream.
 import wasm from './talvok-wasm.js';
 
@@ -119,9 +119,26 @@ function describe(language) {
   return length < 0 ? '' : get(out, length);
 }
 
+// The text of three-byte characters at `at` up to its NUL, as every answer
+// of toUpper is; get() reads any other.
+function getUntilNul(h, at) {
+  const units = [];
+  let i = at;
+  for (let b = h[i]; b !== 0; b = h[i]) {
+    if ((b & 0xf0) !== 0xe0) return get(at, h.indexOf(0, at) - at);
+    units.push((b & 0x0f) << 12 | (h[i + 1] & 0x3f) << 6 | h[i + 2] & 0x3f);
+    i += 3;
+  }
+  return String.fromCharCode(...units);
+}
+
 const result = x.npm_result();
 const smallArea = x.npm_area(1);
 const smallAreaSize = x.npm_small_area_size();
+// toUpper's quick path: its text at the start of the static area, its
+// answer after the longest text it takes there.
+const QUICK_TEXT = 64;
+const quickAnswer = smallArea + QUICK_TEXT;
 
 // Calls `call(text, length, [text2, length2,] out, size, result)` with the
 // texts in UTF-8 and room for the answer (`room` bytes, or enough when
@@ -190,7 +207,23 @@ const readDateText = (t, n, out, size, r) => x.talvok_date_read(t, n, set, out, 
 /** The uppercase of an amount: toUpper('1234.56') is 壹仟贰佰叁拾肆元伍角陆分. */
 export function toUpper(amount, options) {
   const s = text(amount, 'amount');
-  set = bits(options, WRITE, 'options');
+  set = options === undefined ? 0 : bits(options, WRITE, 'options');
+  // Nearly every call: a short text of ASCII, put straight into the static
+  // area, and its answer read up to its NUL, no result asked for; anything
+  // else, and every refusal, takes run().
+  const n = s.length;
+  if (n <= QUICK_TEXT) {
+    const h = memory();
+    let i = 0;
+    for (; i < n; ++i) {
+      const c = s.charCodeAt(i);
+      if (c >= 0x80) break;
+      h[smallArea + i] = c;
+    }
+    if (i === n && x.talvok_convert(smallArea, n, set, quickAnswer, MAX_RESULT, 0) === OK) {
+      return getUntilNul(h, quickAnswer);
+    }
+  }
   run(convert, null, s);
   return answer();
 }

@@ -25,7 +25,7 @@ from __future__ import annotations
 import ctypes
 import os
 import threading
-from typing import Optional
+from typing import TYPE_CHECKING, Optional
 
 __all__ = [
     "TalvokError",
@@ -99,18 +99,29 @@ def _bind(name: str):
     return function
 
 
+# to_upper and read_upper, the calls made for every amount of a column, go
+# through a handle that keeps the GIL: releasing it and taking it again costs
+# more than the library's work on a short text. Threads still call them at
+# once safely, the library keeping no state.
+_quick = ctypes.PyDLL(_lib._name, handle=_lib._handle)
+
 _version = _lib.talvok_version
 _version.argtypes = []
 _version.restype = ctypes.c_char_p
 _check_amount = _bind("talvok_check_amount")
-_convert = _bind("talvok_convert")
+_convert = _quick.talvok_convert
+_convert.restype = ctypes.c_int
 _clean = _bind("talvok_clean")
-_read_upper = _bind("talvok_read_upper")
+_read_upper = _quick.talvok_read_upper
+_read_upper.restype = ctypes.c_int
 _check = _bind("talvok_check")
 _date_to_upper = _bind("talvok_date_to_upper")
 _date_read = _bind("talvok_date_read")
 _describe = _bind("talvok_describe")
 _SIZE = ctypes.c_size_t(_MAX_RESULT)  # read by every call, never written
+# The lengths of short texts, made once and never written: shared by every
+# thread, they spare each call setting a length of its own.
+_LENGTHS = tuple(ctypes.c_size_t(n) for n in range(256))
 
 
 class TalvokError(ValueError):
@@ -201,6 +212,7 @@ def _new_room() -> tuple:
     out = ctypes.create_string_buffer(_MAX_RESULT)
     result = _Result()
     _local.room = (out, result, ctypes.byref(result), ctypes.c_size_t(), ctypes.c_size_t())
+    _local.out = out
     return _local.room
 
 
@@ -229,7 +241,7 @@ def _failure(status: int, result: _Result, out: ctypes.Array) -> Exception:
     return RuntimeError("libtalvok answered with status %d" % status)
 
 
-def to_upper(
+def _to_upper_keywords(
     amount: str,
     *,
     renminbi: bool = False,
@@ -238,41 +250,72 @@ def to_upper(
     traditional: bool = False,
     negative: bool = False,
 ) -> str:
-    """The uppercase of an amount written with digits: "1234.56" gives
-    壹仟贰佰叁拾肆元伍角陆分, "12." 壹拾贰元整, ".5" 零元伍角整. No tidying (see
-    clean). renminbi puts 人民币 in front, yuan_round writes 圆 for 元,
-    zheng_upright 正 for 整, traditional 貳 參 陸 萬 億 圓, negative accepts a
-    leading '-' and writes it as 负: with every one, "-1.5" gives 人民幣負壹圓伍角正,
-    as talvok-cli with the flags of the same names. Raises TalvokError for a
-    text that is not an amount, NotImplementedError for an option the library
-    cannot do (a libtalvok older than its options)."""
-    options = 0
-    if renminbi or yuan_round or zheng_upright or traditional or negative:
-        if renminbi:
-            options |= _WRITE_RENMINBI
-        if yuan_round:
-            options |= _WRITE_YUAN_ROUND
-        if zheng_upright:
-            options |= _WRITE_ZHENG_UPRIGHT
-        if traditional:
-            options |= _WRITE_TRADITIONAL
-        if negative:
-            options |= _WRITE_NEGATIVE
-    # A lone surrogate goes to the library as the bytes it would be, which it
-    # refuses as not UTF-8 at its character.
-    try:
-        data = amount.encode("utf-8", "surrogatepass")
-    except AttributeError:
-        raise _not_text(amount, "amount") from None
-    try:
-        out, result, result_p, length, _ = _local.room
-    except AttributeError:
-        out, result, result_p, length, _ = _new_room()
-    length.value = len(data)
-    status = _convert(data, length, options, out, _SIZE, result_p)
-    if status != _OK:
+    """to_upper's signature, which help() and inspect show (through
+    __wrapped__) and type checkers read; never called."""
+    raise NotImplementedError
+
+
+# Each keyword of to_upper and its bit.
+_WRITE_KEYWORDS = {
+    "renminbi": _WRITE_RENMINBI,
+    "yuan_round": _WRITE_YUAN_ROUND,
+    "zheng_upright": _WRITE_ZHENG_UPRIGHT,
+    "traditional": _WRITE_TRADITIONAL,
+    "negative": _WRITE_NEGATIVE,
+}
+
+if TYPE_CHECKING:
+    to_upper = _to_upper_keywords
+else:
+
+    def to_upper(amount, **keywords):
+        """The uppercase of an amount written with digits: "1234.56" gives
+        壹仟贰佰叁拾肆元伍角陆分, "12." 壹拾贰元整, ".5" 零元伍角整. No tidying (see
+        clean). renminbi puts 人民币 in front, yuan_round writes 圆 for 元,
+        zheng_upright 正 for 整, traditional 貳 參 陸 萬 億 圓, negative accepts a
+        leading '-' and writes it as 负: with every one, "-1.5" gives 人民幣負壹圓伍角正,
+        as talvok-cli with the flags of the same names. Raises TalvokError for a
+        text that is not an amount, NotImplementedError for an option the library
+        cannot do (a libtalvok older than its options)."""
+        # The keywords are taken as **keywords, not as keyword-only
+        # parameters with defaults: CPython looks each default up on every
+        # call, which cost about 600 instructions more a call without any.
+        options = 0
+        if keywords:
+            for name, on in keywords.items():
+                try:
+                    bit = _WRITE_KEYWORDS[name]
+                except KeyError:
+                    raise TypeError(
+                        "to_upper() got an unexpected keyword argument %r" % name
+                    ) from None
+                if on:
+                    options |= bit
+        try:
+            data = amount.encode()
+        except AttributeError:
+            raise _not_text(amount, "amount") from None
+        except UnicodeEncodeError:
+            # A lone surrogate goes to the library as the bytes it would be,
+            # which it refuses as not UTF-8 at its character.
+            data = amount.encode("utf-8", "surrogatepass")
+        try:
+            out = _local.out
+        except AttributeError:
+            out = _new_room()[0]
+        try:
+            length = _LENGTHS[len(data)]
+        except IndexError:
+            length = ctypes.c_size_t(len(data))
+        # No result asked for: the answer ends at its NUL (no answer holds one).
+        # A call that fails is made again with a result, to say why.
+        if _convert(data, length, options, out, _SIZE, None) == _OK:
+            return out.value.decode()
+        _, result, result_p, _, _ = _local.room
+        status = _convert(data, length, options, out, _SIZE, result_p)
         raise _failure(status, result, out)
-    return out[: result.length].decode()
+
+    to_upper.__wrapped__ = _to_upper_keywords
 
 
 def check(amount: str) -> None:
@@ -322,18 +365,26 @@ def read_upper(text: str, *, strict: bool = False) -> str:
     then refused).
     Raises TalvokError naming the first fault."""
     try:
-        data = text.encode("utf-8", "surrogatepass")
+        data = text.encode()
     except AttributeError:
         raise _not_text(text, "text") from None
+    except UnicodeEncodeError:
+        data = text.encode("utf-8", "surrogatepass")
     try:
-        out, result, result_p, length, _ = _local.room
+        out = _local.out
     except AttributeError:
-        out, result, result_p, length, _ = _new_room()
-    length.value = len(data)
-    status = _read_upper(data, length, _READ_STRICT if strict else 0, out, _SIZE, result_p)
-    if status != _OK:
-        raise _failure(status, result, out)
-    return out[: result.length].decode()
+        out = _new_room()[0]
+    try:
+        length = _LENGTHS[len(data)]
+    except IndexError:
+        length = ctypes.c_size_t(len(data))
+    options = _READ_STRICT if strict else 0
+    # As to_upper: the answer alone, and a failed call made again with a result.
+    if _read_upper(data, length, options, out, _SIZE, None) == _OK:
+        return out.value.decode()
+    _, result, result_p, _, _ = _local.room
+    status = _read_upper(data, length, options, out, _SIZE, result_p)
+    raise _failure(status, result, out)
 
 
 def check_pair(amount: str, upper: str, *, strict: bool = False) -> PairCheck:

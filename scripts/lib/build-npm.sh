@@ -45,13 +45,21 @@ version=${version#v}
 # the exception classes and malloc. Linked as one unit (-flto), which folds
 # what crosses the library's files: about 5 KB less. Sources in a fixed order: every unit of lib/ and core/, so that a new one
 # is in the package too.
+# Made for size (TALVOK_SIZE_FIRST): the words written from the rules rather
+# than from 22 KB of tables, and one reader of uppercase for every form of
+# text rather than one inlined for each: 73 KB became about 38 KB, and a
+# call costs about the same, most of it being the script's. Bulk memory
+# (-mbulk-memory, at the link too, where -flto makes the code) moves and
+# fills with the instructions of their own rather than libc's memcpy and
+# memset; every engine since 2020 (node 14, Chrome 75, Firefox 79, Safari 15)
+# has them.
 sources=(npm/binding.cpp $(LC_ALL=C ls lib/*.cpp core/*.cpp))
 objects=$(mktemp -d)
 trap 'rm -rf "$objects"' EXIT
-target=(--target=wasm32-wasi)
+target=(--target=wasm32-wasi -mbulk-memory)
 for src in "${sources[@]}"; do
   clang++-14 "${target[@]}" -std=c++17 -Oz -I. -Iinclude -Wall -Wextra -Werror \
-    -flto -fno-exceptions -fno-rtti -DTALVOK_STATIC -fvisibility=hidden -ffile-prefix-map="$PWD"=. \
+    -flto -fno-exceptions -fno-rtti -DTALVOK_STATIC -DTALVOK_SIZE_FIRST -fvisibility=hidden -ffile-prefix-map="$PWD"=. \
     -c -o "$objects/$(echo "${src%.cpp}" | tr / _).o" "$src"
 done
 objs=()
@@ -71,7 +79,7 @@ if "${link[@]}" -### 2>&1 | grep -q '^ "[^"]*/wasm-opt"'; then
   exit 1
 fi
 "${link[@]}"
-wasm-opt -Oz --low-memory-unused --converge -o "$objects/talvok.wasm" "$objects/linked.wasm"
+wasm-opt -Oz --enable-bulk-memory --low-memory-unused --converge -o "$objects/talvok.wasm" "$objects/linked.wasm"
 
 # The package's files, and nothing else in the folder npm packs.
 rm -rf "$out"

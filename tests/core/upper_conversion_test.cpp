@@ -266,6 +266,11 @@ TEST(UpperWords, TablesSayWhatTheRulesSay) {
           ASSERT_EQ(amount.integer(), integer);
 
           const upper::WordList said = upper::SayAmount(integer, fraction[0], fraction[1]);
+          // The writing without tables (a build for size) says the same.
+          upper::WordList parsed;
+          upper::SayParsedAmount(amount, parsed);
+          ASSERT_TRUE(parsed == said)
+              << "integer " << integer << ", fraction " << fraction[0] << fraction[1];
           std::u16string expected;
           for (int i = 0; i < said.count; ++i) expected += upper::kWordUnits[said.word[i]];
           char16_t units[kMaxUpperLength];
