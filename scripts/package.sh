@@ -9,8 +9,12 @@
 #   libtalvok1_VERSION_amd64.deb            the C library libtalvok.so.1
 #   libtalvok-dev_VERSION_amd64.deb         its header, libtalvok.a, talvok.pc, the CMake package
 #   python3-talvok_VERSION_all.deb          the Python module over libtalvok.so.1
-#   *_VERSION_arm64.deb                     the same three for arm64, cross-built
+#   fcitx5-talvok_VERSION_amd64.deb         the Fcitx 5 add-on (Quick Phrase's candidates)
+#   libreoffice-talvok_VERSION_amd64.deb    the Calc add-in, for every user of LibreOffice
+#   *_VERSION_arm64.deb                     talvok, libtalvok1, libtalvok-dev and
+#                                           fcitx5-talvok for arm64, cross-built
 #                                           (the .debs: dpkg-buildpackage on debian/)
+#   talvok-VERSION.oxt                      the Calc add-in as an extension (amd64)
 #   talvok-VERSION-web.html                 the web page, one self-contained file (build-web.sh)
 #   talvok-RELEASE.tgz                      the npm package talvok (build-npm.sh); RELEASE is
 #                                           the release's three numbers, as npm versions have
@@ -200,6 +204,18 @@ debian_packages() {
   for deb in "${want[@]}"; do cp "$work/deb-$arch/$deb" "$out/"; done
 }
 
+# The Calc add-in as an extension any LibreOffice user can add (Tools >
+# Extensions, or unopkg): the .oxt the Debian build packed, the same
+# extension libreoffice-talvok installs unpacked.
+calc_extension() {
+  local oxt
+  oxt=$work/deb-$1/talvok/obj-$(dpkg-architecture -a "$1" -qDEB_HOST_GNU_TYPE 2>/dev/null)/talvok-$version.oxt
+  [[ -f $oxt ]] || fail "the Debian build for $1 packed no talvok-$version.oxt"
+  check_no_build_path "$oxt"
+  cp "$oxt" "$out/"
+  chmod 0644 "$out/talvok-$version.oxt"
+}
+
 # The web page as it is: one file that opens from disk on any device, a
 # phone among them, where an archive would first need unpacking; the page
 # itself says what it is (关于).
@@ -223,16 +239,19 @@ build mingw-x86_64 Talvok talvok-cli
 # Every binary package, python3-talvok (Architecture: all) among them.
 debian_build "$native_arch" -b
 # The same for arm64 desktops, cross-built with Debian's cross toolchain
-# (nothing of it runs here): the packages of an architecture alone.
-debian_build arm64 -B -aarm64
+# (nothing of it runs here): the packages of an architecture alone, without
+# the Calc add-in, whose SDK is the build machine's architecture only.
+debian_build arm64 -B -aarm64 -Ppkg.talvok.nocalc
 wait_builds
 
 windows_zip x86 32 mingw-i686
 windows_zip x64 64 mingw-x86_64
 linux_tarball x86_64 "$native_arch"
 linux_tarball arm64 arm64
-debian_packages "$native_arch" talvok libtalvok1 libtalvok-dev python3-talvok
-debian_packages arm64 talvok libtalvok1 libtalvok-dev
+debian_packages "$native_arch" talvok libtalvok1 libtalvok-dev python3-talvok fcitx5-talvok \
+  libreoffice-talvok
+debian_packages arm64 talvok libtalvok1 libtalvok-dev fcitx5-talvok
+calc_extension "$native_arch"
 web_page
 npm_package
 

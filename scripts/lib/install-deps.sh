@@ -72,6 +72,8 @@ test=(
   # The Linux programs cross-built for arm64 against the arm64 Qt 5 and xcb,
   # their tests run under qemu-aarch64 (qemu-user, above).
   g++-aarch64-linux-gnu qtbase5-dev:arm64 libxcb1-dev:arm64
+  # The arm64 Fcitx 5 add-on, cross-built for its Debian package.
+  libfcitx5core-dev:arm64 libfcitx5utils-dev:arm64 libfcitx5config-dev:arm64 fcitx5-modules-dev:arm64
   # The LibreOffice Calc add-in (calc/): the SDK's tools and C++ UNO headers
   # (unoidl-write, cppumaker, libreoffice-dev-common's IDL) and a Calc
   # without a GUI that its tests run headless, unopkg among it; the Chinese

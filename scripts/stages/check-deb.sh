@@ -46,6 +46,50 @@ native=$(dpkg --print-architecture)
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
 # Another architecture's programs run under qemu-user, in this PID namespace
 # only.
+check_fcitx5_talvok() {
+  local deb=$1 arch=$2 multiarch=$3 machine=$4 module
+  module=usr/lib/$multiarch/fcitx5/libtalvok-fcitx5.so
+  check_common "$deb" "$arch" "$(LC_ALL=C sort <<EOF
+$(docs fcitx5-talvok)
+$module
+usr/share/fcitx5/addon/talvok.conf
+EOF
+)"
+  [[ $(dpkg-deb -f "$deb" Multi-Arch) == same ]] || fail "fcitx5-talvok is not Multi-Arch: same"
+  # Quick Phrase, which gives the add-on its place, is in fcitx5-modules.
+  depends_on "$deb" fcitx5-modules
+  loads_from_depends "$deb" "$arch" "$multiarch" "$machine" "$module"
+  # Only fcitx5's factory leaves the module: the C library stays inside.
+  exports_only "$module" fcitx_addon_factory_instance
+  step "fcitx5-talvok ($arch): the add-on's .conf"
+  cat "$tree/usr/share/fcitx5/addon/talvok.conf"
+  grep -qx 'Library=libtalvok-fcitx5' "$tree/usr/share/fcitx5/addon/talvok.conf" ||
+    fail "talvok.conf does not name the module libtalvok-fcitx5"
+}
+
+check_libreoffice_talvok() {
+  local deb=$1 arch=$2 multiarch=$3 machine=$4 extension=usr/lib/libreoffice/share/extensions/talvok
+  check_common "$deb" "$arch" "$(LC_ALL=C sort <<EOF
+$(docs libreoffice-talvok)
+$extension/META-INF/manifest.xml
+$extension/description-en.txt
+$extension/description-zh-CN.txt
+$extension/description.xml
+$extension/libtalvok-calc.so
+$extension/talvok.components
+$extension/talvok.rdb
+EOF
+)"
+  depends_on "$deb" "libreoffice-calc | libreoffice-calc-nogui"
+  loads_from_depends "$deb" "$arch" "$multiarch" "$machine" "$extension/libtalvok-calc.so"
+  exports_only "$extension/libtalvok-calc.so" component_getFactory
+  readelf -d "$tree/$extension/libtalvok-calc.so" | grep -qE '\((RPATH|RUNPATH)\)' &&
+    fail "libtalvok-calc.so has a run path"
+  # The component as the extension's registration names it.
+  grep -q 'uri="libtalvok-calc.so"' "$tree/$extension/talvok.components" ||
+    fail "talvok.components does not name libtalvok-calc.so"
+}
+
 for deb in "${debs[@]}"; do
   arch=$(dpkg-deb -f "$deb" Architecture)
   if [[ $arch != "$native" && $arch != all ]]; then
@@ -118,6 +162,40 @@ depends_on() {
   [[ ", $depends," == *", $2,"* ]] || fail "$(dpkg-deb -f "$1" Package)'s Depends names no $2: $depends"
 }
 
+# loads_from_depends DEB ARCH MULTIARCH MACHINE FILE...: each file (in the
+# unpacked $tree) is built for ARCH, and what dpkg-shlibdeps found covers
+# every library it loads.
+loads_from_depends() {
+  local deb=$1 arch=$2 multiarch=$3 machine=$4 depends file soname owner
+  shift 4
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for file in "$@"; do
+    [[ -f $tree/$file ]] || continue
+    [[ $(readelf -h "$tree/$file" | sed -n 's/^ *Machine: *//p') == "$machine" ]] ||
+      fail "$file is not built for $arch ($machine)"
+    for soname in $(readelf -d "$tree/$file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+      owner=$(dpkg -S "*/$multiarch/$soname" 2>/dev/null | head -n 1 | cut -d: -f1)
+      [[ -n $owner ]] || {
+        fail "$file loads $soname, which no installed package holds"
+        continue
+      }
+      [[ " ${depends//[,|]/ } " == *" $owner "* ]] || fail "$file loads $soname from $owner, not in Depends"
+    done
+  done
+}
+
+# exports_only FILE SYMBOL...: the global dynamic symbols FILE defines (in the
+# unpacked $tree) are these and no others.
+exports_only() {
+  local file=$1 exported
+  shift
+  exported=$(readelf --dyn-syms -W "$tree/$file" |
+    awk '$1 ~ /^[0-9]+:$/ && $7 != "UND" && $5 == "GLOBAL" && $8 != "" { sub(/@.*/, "", $8); print $8 }' |
+    LC_ALL=C sort -u)
+  [[ $exported == "$(printf '%s\n' "$@" | LC_ALL=C sort -u)" ]] ||
+    fail "$file exports $(paste -sd' ' <<<"$exported"), not $* alone"
+}
+
 # The package's own copyright and changelog.
 docs() { printf 'usr/share/doc/%s/changelog.gz\nusr/share/doc/%s/copyright\n' "$1" "$1"; }
 
@@ -140,21 +218,8 @@ usr/share/man/man1/talvok.1.gz
 usr/share/man/zh_CN/man1/talvok.1.gz
 EOF
 )"
-  # What dpkg-shlibdeps found must cover every library the programs load.
-  depends=$(dpkg-deb -f "$deb" Depends)
-  for program in usr/bin/talvok usr/bin/talvok-cli usr/libexec/talvok/talvok-clipboard; do
-    [[ -f $tree/$program ]] || continue
-    [[ $(readelf -h "$tree/$program" | sed -n 's/^ *Machine: *//p') == "$machine" ]] ||
-      fail "$program is not a program for $arch ($machine)"
-    for soname in $(readelf -d "$tree/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-      owner=$(dpkg -S "*/$multiarch/$soname" 2>/dev/null | head -n 1 | cut -d: -f1)
-      [[ -n $owner ]] || {
-        fail "$program loads $soname, which no installed package holds"
-        continue
-      }
-      [[ " ${depends//[,|]/ } " == *" $owner "* ]] || fail "$program loads $soname from $owner, not in Depends"
-    done
-  done
+  loads_from_depends "$deb" "$arch" "$multiarch" "$machine" \
+    usr/bin/talvok usr/bin/talvok-cli usr/libexec/talvok/talvok-clipboard
   readelf -d "$tree/usr/bin/talvok-cli" | grep -q '(NEEDED)' && fail "talvok-cli is not linked statically"
   [[ -n $(dpkg-deb -f "$deb" Built-Using) ]] || fail "no Built-Using for the static talvok-cli"
   # A Chinese font comes with the package (any of the alternatives), and Qt's
@@ -376,6 +441,8 @@ for deb in "${debs[@]}"; do
     libtalvok1) check_libtalvok1 "$deb" "$arch" "$multiarch" "$machine" ;;
     libtalvok-dev) check_libtalvok_dev "$deb" "$arch" "$multiarch" "$machine" ;;
     python3-talvok) check_python3_talvok "$deb" ;;
+    fcitx5-talvok) check_fcitx5_talvok "$deb" "$arch" "$multiarch" "$machine" ;;
+    libreoffice-talvok) check_libreoffice_talvok "$deb" "$arch" "$multiarch" "$machine" ;;
     *) fail "check-deb knows no package $(dpkg-deb -f "$deb" Package)" ;;
   esac
 done
