@@ -16,7 +16,7 @@ stages=(
   qt6 "the Linux dialog built with Qt 6 (the native build uses Qt 5), and its tests"
   sanitize "native tests under AddressSanitizer and UBSan; the C library's thread test under ThreadSanitizer"
   fuzz "fuzz targets, a short run"
-  i686 "core/ and talvok-cli as the shipped 32-bit code (preset linux-i686), under qemu-i386"
+  i686 "core/ and talvok-cli as 32-bit code (preset linux-i686) under qemu-i386, where the kernel runs no 32-bit code and so 32-bit Wine cannot run the shipped 32-bit build's tests (windows-936)"
   arm64 "arm64 build and its tests under qemu-aarch64 (scripts/stages/test-arm64.sh, in a PID namespace of its own)"
   deb "release folder built from the last commit (scripts/package.sh), every Debian package in it checked without installing it (scripts/stages/check-deb.sh; the arm64 ones under qemu-aarch64, in a PID namespace of their own)"
   reproducible "release folder built once more in a clone elsewhere, under another time zone, umask and locale, and compared with dist/ (scripts/stages/check-reproducible.sh)"
@@ -56,6 +56,7 @@ case ${1:-} in
     ;;
   --only)
     (($# == 2)) || usage
+    only=$2
     if ! description "$2" >/dev/null; then
       echo "test.sh: no stage '$2'; the stages:" >&2
       list_stages >&2
@@ -144,6 +145,15 @@ stage_fuzz() {
 
 stage_i686() {
   local started=$SECONDS
+  # The 32-bit code that ships is the Windows build's: where the kernel runs
+  # 32-bit code, its core, model and talvok-cli tests run as that very code
+  # under 32-bit Wine (windows-936), and this stand-in is not needed.
+  if [[ ${only:-} != i686 ]] && wine_session_runs_32bit; then
+    echo "this kernel runs 32-bit code: the 32-bit core and talvok-cli are tested as the"
+    echo "shipped i686 Windows build under 32-bit Wine (windows-936); run this stage with"
+    echo "bash scripts/test.sh --only i686"
+    return 0
+  fi
   cmake --preset linux-i686 >/dev/null
   cmake --build --preset linux-i686 -j "$jobs"
   # qemu-user ignores the address-space limit the constant-memory test sets, so
@@ -210,14 +220,67 @@ stage_leftovers() {
   echo "none"
 }
 
+# A stage named here runs in the background from its turn on, beside the
+# stages after it, when any follow: the release built once more keeps the
+# cores busy while the Windows tests mostly wait for Wine. Its output is
+# shown whole, and its failure fails the run, when it is waited for, before
+# the leftovers are looked for.
+background=(reproducible)
+background_pid= background_name= background_log=
+wait_background() {
+  [[ -n $background_pid ]] || return 0
+  local status=0
+  wait "$background_pid" || status=$?
+  background_pid=
+  printf '\n=== %s (run in the background): %s\n' "$background_name" "$(description "$background_name")"
+  cat "$background_log"
+  timings+=("$(cat "$background_log.time" 2>/dev/null)")
+  rm -f "$background_log" "$background_log.time"
+  ((status == 0)) || {
+    echo "test.sh: the stage $background_name failed" >&2
+    exit "$status"
+  }
+}
+# When the run ends early, everything the background stage started ends with
+# it (each of those processes carries the mark TALVOK_BACKGROUND).
+stop_background() {
+  [[ -n $background_pid ]] || return 0
+  local file pid
+  kill "$background_pid" 2>/dev/null
+  for file in $(grep -lzxF "TALVOK_BACKGROUND=$TALVOK_TEST_RUN" /proc/[0-9]*/environ 2>/dev/null); do
+    pid=${file#/proc/}
+    kill "${pid%/environ}" 2>/dev/null
+  done
+  wait "$background_pid" 2>/dev/null
+  rm -f "$background_log" "$background_log.time"
+}
+trap 'stop_background; wine_session_stop' EXIT
+
 # Each stage's time, and all of them at the end: where the test command's
 # time goes.
 timings=()
-for name in "${run[@]}"; do
+for ((i = 0; i < ${#run[@]}; i++)); do
+  name=${run[i]}
+  if [[ " ${background[*]} " == *" $name "* ]] && ((i + 1 < ${#run[@]})) &&
+    [[ ${run[i + 1]} != leftovers ]]; then
+    printf '\n=== %s: %s (in the background, shown when done)\n' "$name" "$(description "$name")"
+    background_name=$name
+    background_log=$(mktemp)
+    (
+      export TALVOK_BACKGROUND=$TALVOK_TEST_RUN
+      started=$SECONDS
+      "stage_$name"
+      printf '%-14s %4d s (in the background)\n' "$name" $((SECONDS - started)) >"$background_log.time"
+    ) >"$background_log" 2>&1 &
+    background_pid=$!
+    continue
+  fi
+  [[ $name == leftovers ]] && wait_background
   printf '\n=== %s: %s\n' "$name" "$(description "$name")"
   started=$SECONDS
   "stage_$name"
   timings+=("$(printf '%-14s %4d s' "$name" $((SECONDS - started)))")
 done
+wait_background
 printf '\n=== times\n'
 printf '%s\n' "${timings[@]}"
