@@ -234,7 +234,7 @@ wait_background() {
   background_pid=
   printf '\n=== %s (run in the background): %s\n' "$background_name" "$(description "$background_name")"
   cat "$background_log"
-  timings+=("$(cat "$background_log.time" 2>/dev/null)")
+  [[ -s $background_log.time ]] && timings+=("$(<"$background_log.time")")
   rm -f "$background_log" "$background_log.time"
   ((status == 0)) || {
     echo "test.sh: the stage $background_name failed" >&2
@@ -246,12 +246,12 @@ wait_background() {
 stop_background() {
   [[ -n $background_pid ]] || return 0
   local file pid
-  kill "$background_pid" 2>/dev/null
+  kill "$background_pid" 2>/dev/null || true
   for file in $(grep -lzxF "TALVOK_BACKGROUND=$TALVOK_TEST_RUN" /proc/[0-9]*/environ 2>/dev/null); do
     pid=${file#/proc/}
-    kill "${pid%/environ}" 2>/dev/null
+    kill "${pid%/environ}" 2>/dev/null || true
   done
-  wait "$background_pid" 2>/dev/null
+  wait "$background_pid" 2>/dev/null || true
   rm -f "$background_log" "$background_log.time"
 }
 trap 'stop_background; wine_session_stop' EXIT
